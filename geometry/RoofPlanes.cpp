@@ -1,0 +1,68 @@
+#include "RoofPlanes.hpp"
+
+#include <cstring>
+
+RoofPlaneStore RoofPlanes = {};
+
+namespace {
+
+template <typename T>
+void KillArray (T*** array)
+{
+    BMKillHandle (reinterpret_cast<GSHandle*> (array));
+}
+
+template <typename T>
+bool Grow (T** array, UInt32 n)
+{
+    return BMReallocHandle (reinterpret_cast<GSHandle> (array), Int32 (n * sizeof (T)), 2, 0) != nullptr;
+}
+
+// Moves entries b to n - 2 up by one; entry b keeps its value.
+template <typename T>
+void OpenSlot (T** array, UInt32 n, UInt32 b)
+{
+    std::memmove (*array + b + 1, *array + b, (n - 1 - b) * sizeof (T));
+}
+
+}   // namespace
+
+void FreeRoofPlanes (void)
+{
+    if (RoofPlanes.planeCount == 0)
+        return;
+    for (UInt32 i = 0; i < RoofPlanes.planeCount && RoofPlanes.planes != nullptr; ++i) {
+        RoofPlane& plane = (*RoofPlanes.planes)[i];
+        KillArray (&plane.vertices);
+        KillArray (&plane.edgeCodes);
+        KillArray (&plane.planeCoords);
+        KillArray (&plane.edgeElementGuids);
+        KillArray (&plane.edgeKinds);
+    }
+    KillArray (&RoofPlanes.planes);
+    RoofPlanes.planeCount = 0;
+    RoofPlanes.roofCount = 0;
+    RoofPlanes.groupCount = 0;
+}
+
+bool InsertPlanePoint (UInt32 p, UInt32 b)
+{
+    if (RoofPlanes.planes == nullptr || p >= RoofPlanes.planeCount)
+        return false;
+    RoofPlane& plane = (*RoofPlanes.planes)[p];
+    if (b < 1 || b >= plane.vertexCount)
+        return false;
+    UInt32 n = plane.vertexCount + 1;
+    // Grow every array before moving any entry, so that a failure leaves the
+    // plane as it was (an array may just have spare room).
+    if (!Grow (plane.vertices, n) || !Grow (plane.edgeCodes, n) || !Grow (plane.planeCoords, n) ||
+        !Grow (plane.edgeElementGuids, n) || !Grow (plane.edgeKinds, n))
+        return false;
+    OpenSlot (plane.vertices, n, b);
+    OpenSlot (plane.edgeCodes, n, b);
+    OpenSlot (plane.planeCoords, n, b);
+    OpenSlot (plane.edgeElementGuids, n, b);
+    OpenSlot (plane.edgeKinds, n, b);
+    plane.vertexCount = n;
+    return true;
+}

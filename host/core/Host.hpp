@@ -1,0 +1,119 @@
+// The stand-in host: its state, its table of host operations, fault
+// injection, and the loader that binds an add-on module.
+#ifndef HOST_HPP
+#define HOST_HPP
+
+#include "HostFuncs.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+struct ReportLine {
+    std::string text;       // as the add-on passed it (8-bit)
+    bool        forUser;
+};
+
+struct CallRecord {
+    std::string operation;
+    std::string selector;   // four characters, or empty
+    bool        contextOk;  // the host context the add-on was initialised with
+};
+
+struct MenuRecord {
+    Int16 menuStrResID;
+    Int16 promptStrResID;
+    Int32 firstValue;
+    Int32 secondValue;
+};
+
+struct Fault {
+    std::string operation;  // "ACAPI_Environment" or "ACAPI_Environment:GLIB"
+    int         nth;        // fails on the n-th matching call from now
+    GSErrCode   code;
+};
+
+// Everything the host knows; tests and the front end read it.
+struct State {
+    std::vector<ReportLine> reports;
+    std::vector<CallRecord> calls;
+    std::vector<MenuRecord> menus;
+    bool registrationFinished = false;
+    std::map<Int16, MenuCommandHandler> menuHandlers;   // by menu string-list id
+    int keepLoadedCalls = 0;
+    int openBrackets = 0;
+    int closedBrackets = 0;
+    std::vector<std::string> errors;                   // misuse of the host interface
+    std::vector<Fault> faults;
+    std::vector<std::string> emptySlots;               // operations left out of the table
+};
+
+State& St ();
+// A fresh host: empty state, no faults, counters of GSRoot untouched.
+void Reset ();
+
+// The table of host operations for this host version.
+const HostFuncTable& Table ();
+// Leaves an operation's slot empty in tables built after the call.
+void LeaveSlotEmpty (const std::string& operation);
+void FailOn (const std::string& operation, int nth, GSErrCode code);
+
+// The context pointer the host hands to the initialisation entry.
+HostContextPtr Context ();
+
+// Called by every host operation on entry: logs the call and returns the
+// injected fault's code, or 0.
+GSErrCode Enter (const char* operation, HostContextPtr ctx, Int32 selector = 0, bool needsContext = true);
+std::string SelectorText (Int32 selector);
+
+// Counts calls of an operation (with a selector: only those).
+int CallCount (const std::string& operation, const std::string& selector = std::string ());
+
+// An add-on module bound through its two exports.
+class Module {
+public:
+    Module () = default;
+    Module (const Module&) = delete;
+    Module& operator= (const Module&) = delete;
+    ~Module ();
+
+    bool Open (const std::string& path, std::string* error);
+    void Close ();
+    bool IsOpen () const { return handle != nullptr; }
+    const std::string& Path () const { return path; }
+
+    // The two exports, called as the host calls them.
+    void      GetExportedFuncAddrs (ExportedFuncAddrs* record, size_t recordSize);
+    GSErrCode SetImportedFuncAddrs (const HostFuncTable* table);
+
+    // Binds the usual way: entry record, then the host's table.
+    bool Bind ();
+    const ExportedFuncAddrs& Entries () const { return entries; }
+
+    GSErrCode AddOnInfo (::AddOnInfo* info);
+    GSErrCode RegisterMenus ();
+    GSErrCode Initialize ();
+    GSErrCode Release ();
+
+    GSResModule Resources ();
+
+private:
+    void*             handle = nullptr;
+    std::string       path;
+    ExportedFuncAddrs entries = {};
+    GetExportedFuncAddrsFn getExported = nullptr;
+    SetImportedFuncAddrsFn setImported = nullptr;
+};
+
+// The user chooses a menu command: the handler installed for the command's
+// list is called. Returns its result; APIERR_GENERAL when none is installed.
+GSErrCode RunMenuCommand (Int16 menuStrResID, Int16 itemIndex = 1);
+
+// The default place of the module of this host version (the build tree).
+std::string DefaultModulePath ();
+
+}   // namespace Host
+
+#endif

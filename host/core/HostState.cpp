@@ -1,0 +1,95 @@
+#include "Host.hpp"
+
+#include "DGTest.hpp"
+
+#include <algorithm>
+
+namespace Host {
+
+namespace {
+
+// The context the host hands to the add-on: any distinct address will do.
+int ContextToken = 0;
+
+}   // namespace
+
+State& St ()
+{
+    static State s;
+    return s;
+}
+
+void Reset ()
+{
+    St () = State ();
+    DGTest::Reset ();
+}
+
+HostContextPtr Context ()
+{
+    return &ContextToken;
+}
+
+std::string SelectorText (Int32 selector)
+{
+    if (selector == 0)
+        return std::string ();
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char c = char ((UInt32 (selector) >> shift) & 0xFF);
+        s.push_back (c >= 32 && c < 127 ? c : '?');
+    }
+    return s;
+}
+
+void FailOn (const std::string& operation, int nth, GSErrCode code)
+{
+    St ().faults.push_back (Fault { operation, nth, code });
+}
+
+void LeaveSlotEmpty (const std::string& operation)
+{
+    St ().emptySlots.push_back (operation);
+}
+
+GSErrCode Enter (const char* operation, HostContextPtr ctx, Int32 selector, bool needsContext)
+{
+    State& s = St ();
+    std::string sel = SelectorText (selector);
+    bool contextOk = needsContext ? ctx == Context () : true;
+    s.calls.push_back (CallRecord { operation, sel, contextOk });
+    if (!contextOk)
+        s.errors.push_back (std::string (operation) + ": called without the host context");
+    std::string withSel = sel.empty () ? std::string (operation) : std::string (operation) + ":" + sel;
+    for (auto it = s.faults.begin (); it != s.faults.end (); ++it) {
+        if (it->operation != operation && it->operation != withSel)
+            continue;
+        if (--it->nth == 0) {
+            GSErrCode code = it->code;
+            s.faults.erase (it);
+            return code;
+        }
+    }
+    return NoError;
+}
+
+int CallCount (const std::string& operation, const std::string& selector)
+{
+    const auto& calls = St ().calls;
+    return int (std::count_if (calls.begin (), calls.end (), [&] (const CallRecord& c) {
+        return c.operation == operation && (selector.empty () || c.selector == selector);
+    }));
+}
+
+GSErrCode RunMenuCommand (Int16 menuStrResID, Int16 itemIndex)
+{
+    auto it = St ().menuHandlers.find (menuStrResID);
+    if (it == St ().menuHandlers.end () || it->second == nullptr)
+        return APIERR_GENERAL;
+    MenuParams params = {};
+    params.menuResID = menuStrResID;
+    params.itemIndex = itemIndex;
+    return it->second (&params);
+}
+
+}   // namespace Host

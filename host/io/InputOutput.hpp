@@ -1,0 +1,155 @@
+// InputOutput: the host's file-system library (locations, names, files).
+#ifndef INPUTOUTPUT_HPP
+#define INPUTOUTPUT_HPP
+
+#include "GSRoot.hpp"
+
+#include <string>
+
+#if defined(_WIN32)
+#  if defined(IO_BUILD)
+#    define IO_DLL __declspec(dllexport)
+#  else
+#    define IO_DLL __declspec(dllimport)
+#  endif
+#else
+#  define IO_DLL __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+// Opens a file by its UTF-8 path for reading; null when it cannot be opened.
+IO_DLL void*     IOFileOpenRead (const char* utf8Path);
+IO_DLL GSErrCode IOFileLength (void* file, UInt64* length);
+IO_DLL GSErrCode IOFileRead (void* file, char* buffer, UInt64 count, UInt64* read);
+IO_DLL void      IOFileClose (void* file);
+// Whether the path names an existing file or folder.
+IO_DLL bool      IOPathExists (const char* utf8Path);
+}
+
+namespace IO {
+
+constexpr GSErrCode NoError = 0;
+constexpr GSErrCode FileNotFound = -1002;
+constexpr GSErrCode NotOpened = -1003;
+constexpr GSErrCode LocationEmpty = -1004;
+
+class Name {
+public:
+    Name () = default;
+    explicit Name (const char* text, GSCharCode cc = CC_Default) : text (GS::UniString (text, cc).ToUtf8 ()) {}
+    explicit Name (const GS::UniString& u) : text (u.ToUtf8 ()) {}
+    const std::string& Utf8 () const { return text; }
+
+private:
+    std::string text;
+};
+
+// A location is a path; names are separated by '/'.
+class Location {
+public:
+    Location () = default;
+    explicit Location (const std::string& utf8Path) : path (utf8Path) {}
+
+    bool IsEmpty () const { return path.empty (); }
+    void Clear () { path.clear (); }
+
+    GSErrCode AppendToLocal (const Name& name)
+    {
+        if (name.Utf8 ().empty ())
+            return LocationEmpty;
+        if (!path.empty () && path.back () != '/')
+            path += '/';
+        path += name.Utf8 ();
+        return NoError;
+    }
+
+    GSErrCode DeleteLastLocalName ()
+    {
+        if (path.empty ())
+            return LocationEmpty;
+        size_t slash = path.find_last_of ('/');
+        if (slash == std::string::npos)
+            path.clear ();
+        else if (slash == 0)
+            path = "/";
+        else
+            path.erase (slash);
+        return NoError;
+    }
+
+    GSErrCode GetLastLocalName (Name* name) const
+    {
+        if (path.empty () || name == nullptr)
+            return LocationEmpty;
+        size_t slash = path.find_last_of ('/');
+        *name = Name (path.substr (slash == std::string::npos ? 0 : slash + 1).c_str (), CC_UTF8);
+        return NoError;
+    }
+
+    GSErrCode ToPath (GS::UniString* out) const
+    {
+        if (out == nullptr)
+            return LocationEmpty;
+        *out = GS::UniString (path.c_str (), CC_UTF8);
+        return NoError;
+    }
+
+    const std::string& Utf8Path () const { return path; }
+
+    bool operator== (const Location& o) const { return path == o.path; }
+    bool operator!= (const Location& o) const { return path != o.path; }
+
+private:
+    std::string path;
+};
+
+class File {
+public:
+    enum OnNotFound { Fail = 0, Create = 1 };
+    enum OpenMode { ReadMode = 0 };
+    enum AccessDenied { FailOnDenied = 0, RetryOnDenied = 1, ReportDenied = 2 };
+
+    explicit File (const Location& loc, Int32 /*onNotFound*/ = Fail) : location (loc) {}
+    File (const File&) = delete;
+    File& operator= (const File&) = delete;
+    ~File () { Close (); }
+
+    GSErrCode GetStatus () const { return IOPathExists (location.Utf8Path ().c_str ()) ? NoError : FileNotFound; }
+
+    GSErrCode Open (Int32 /*mode*/ = ReadMode, Int32 /*accessDenied*/ = FailOnDenied)
+    {
+        Close ();
+        handle = IOFileOpenRead (location.Utf8Path ().c_str ());
+        return handle != nullptr ? NoError : FileNotFound;
+    }
+
+    GSErrCode GetDataLength (UInt64* length) const
+    {
+        if (length != nullptr)
+            *length = 0;
+        return handle != nullptr ? IOFileLength (handle, length) : NotOpened;
+    }
+
+    GSErrCode ReadBin (char* buffer, UInt64 count, UInt64* read = nullptr)
+    {
+        if (read != nullptr)
+            *read = 0;
+        return handle != nullptr ? IOFileRead (handle, buffer, count, read) : NotOpened;
+    }
+
+    GSErrCode Close ()
+    {
+        if (handle != nullptr)
+            IOFileClose (handle);
+        handle = nullptr;
+        return NoError;
+    }
+
+private:
+    Location location;
+    void* handle = nullptr;
+};
+
+}   // namespace IO
+
+#endif

@@ -1,0 +1,5 @@
+#include "Settings.hpp"
+
+void ReadSettings (void)
+{
+}

@@ -1,0 +1,61 @@
+#include "AddOnFixture.hpp"
+
+#include "AddOnEntry.hpp"
+#include "Messages.hpp"
+#include "DGTest.hpp"
+
+namespace AddOnTest {
+
+namespace {
+
+const char* firstSlot = nullptr;
+ExportedFuncAddrs entries;
+
+class FirstCall : public ::testing::Environment {
+public:
+    void SetUp () override
+    {
+        // Nothing of the add-on has run yet in this process.
+        Host::Reset ();
+        SetImportedFuncAddrs (&Host::Table ());
+        firstSlot = GetResString (1);
+    }
+};
+
+}   // namespace
+
+const char* FirstMessageSlot ()
+{
+    return firstSlot;
+}
+
+void AddOn::SetUp ()
+{
+    Host::Reset ();
+    handles = GSRootTest::LiveHandleCount ();
+    ptrs = GSRootTest::LivePtrCount ();
+    GetExportedFuncAddrs (&entries);
+    ASSERT_EQ (SetImportedFuncAddrs (&Host::Table ()), NoError);
+    ASSERT_EQ (entries.registerMenus (), NoError);
+    ASSERT_EQ (entries.initialize (Host::Context ()), NoError);
+}
+
+void AddOn::TearDown ()
+{
+    EXPECT_EQ (entries.release (), NoError);
+    EXPECT_EQ (GSRootTest::LiveHandleCount (), handles);
+    EXPECT_EQ (GSRootTest::LivePtrCount (), ptrs);
+    for (const std::string& e : Host::St ().errors)
+        ADD_FAILURE () << "host misuse: " << e;
+    for (const DGTest::Problem& p : DGTest::Problems ())
+        ADD_FAILURE () << "dialog problem in " << p.call << ": " << p.detail;
+}
+
+}   // namespace AddOnTest
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new AddOnTest::FirstCall);
+    return RUN_ALL_TESTS ();
+}

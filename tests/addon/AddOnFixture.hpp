@@ -1,0 +1,28 @@
+// In-process tests of the add-on's own functions: the add-on's objects are
+// linked into the test program and bound to the stand-in host directly.
+#ifndef ADDONFIXTURE_HPP
+#define ADDONFIXTURE_HPP
+
+#include "Host.hpp"
+
+#include <gtest/gtest.h>
+
+namespace AddOnTest {
+
+// The first message slot the process ever received (taken before any test).
+const char* FirstMessageSlot ();
+
+// Binds the in-process add-on to a fresh host and initialises it; checks at
+// the end that no handle, pointer or host misuse was left behind.
+class AddOn : public ::testing::Test {
+protected:
+    void SetUp () override;
+    void TearDown () override;
+
+    Int32 handles = 0;
+    Int32 ptrs = 0;
+};
+
+}   // namespace AddOnTest
+
+#endif

@@ -1,0 +1,209 @@
+// The module as the host binds it: the two exports, the entry record and the
+// four entries, for the host version of this build.
+#include "Host.hpp"
+
+#include "DGTest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class Binding : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        Host::Reset ();
+        handles = GSRootTest::LiveHandleCount ();
+        ptrs = GSRootTest::LivePtrCount ();
+        std::string error;
+        ASSERT_TRUE (module.Open (Host::DefaultModulePath (), &error)) << error;
+    }
+
+    void TearDown () override
+    {
+        module.Close ();
+        EXPECT_EQ (GSRootTest::LiveHandleCount (), handles);
+        EXPECT_EQ (GSRootTest::LivePtrCount (), ptrs);
+        EXPECT_TRUE (Host::St ().errors.empty ()) << Host::St ().errors.front ();
+    }
+
+    void BindAndInit ()
+    {
+        ASSERT_TRUE (module.Bind ());
+        ASSERT_EQ (module.RegisterMenus (), NoError);
+        ASSERT_EQ (module.Initialize (), NoError);
+    }
+
+    Host::Module module;
+    Int32 handles = 0;
+    Int32 ptrs = 0;
+};
+
+TEST_F (Binding, EntryRecordHasTheTagNumberAndSizeOfThisHost)
+{
+    struct Expected { int host; Int32 tag; Int32 number; size_t size; int slots; };
+    const Expected table[] = {
+        { 18, 0x00120001, 18000, 120, 480 },
+        { 17, 0x00110001, 17000, 120, 375 },
+        { 16, 0x00100001, 16000, 60, 465 },
+        { 15, 0x000F0001, 15000, 120, 354 },
+    };
+    const Expected* e = nullptr;
+    for (const Expected& row : table)
+        if (row.host == HostVersion)
+            e = &row;
+    ASSERT_NE (e, nullptr);
+
+    EXPECT_EQ (sizeof (ExportedFuncAddrs), e->size);
+    EXPECT_EQ (HostTableSlots, e->slots);
+    EXPECT_EQ (sizeof (HostFuncTable), size_t (e->slots) * (HostVersion == 16 ? 4u : 8u));
+
+    // The host's record arrives dirty: the module clears all of it first.
+    unsigned char raw[256];
+    std::memset (raw, 0xCD, sizeof raw);
+    ExportedFuncAddrs* rec = reinterpret_cast<ExportedFuncAddrs*> (raw);
+    module.GetExportedFuncAddrs (rec, e->size);
+    EXPECT_EQ (rec->versionTag, e->tag);
+    EXPECT_EQ (rec->versionNumber, e->number);
+    EXPECT_NE (rec->addOnInfo, nullptr);
+    EXPECT_NE (rec->registerMenus, nullptr);
+    EXPECT_NE (rec->initialize, nullptr);
+    EXPECT_NE (rec->release, nullptr);
+    for (size_t i = 0; i < sizeof rec->reserved; ++i)
+        ASSERT_EQ (rec->reserved[i], 0) << "reserved byte " << i;
+    // Padding after the tag (64-bit) is cleared too, and nothing past the record is touched.
+    for (size_t i = sizeof (Int32); i < offsetof (ExportedFuncAddrs, addOnInfo); ++i)
+        EXPECT_EQ (raw[i], 0);
+    EXPECT_EQ (raw[e->size], 0xCD);
+}
+
+TEST_F (Binding, EntriesRefuseToWorkBeforeTheTableIsSet)
+{
+    ExportedFuncAddrs rec;
+    module.GetExportedFuncAddrs (&rec, sizeof rec);
+
+    AddOnInfo info;
+    std::memset (&info, 0, sizeof info);
+    EXPECT_EQ (module.AddOnInfo (&info), 0);
+    EXPECT_EQ (info.name[0], 0);
+    EXPECT_EQ (module.RegisterMenus (), APIERR_GENERAL);
+    EXPECT_EQ (module.Initialize (), APIERR_GENERAL);
+    EXPECT_EQ (module.Release (), APIERR_GENERAL);
+    EXPECT_TRUE (Host::St ().calls.empty ());
+    EXPECT_TRUE (Host::St ().menus.empty ());
+
+    // The exports may come in either order: once the table is set, they work.
+    ASSERT_EQ (module.SetImportedFuncAddrs (&Host::Table ()), NoError);
+    EXPECT_EQ (module.RegisterMenus (), NoError);
+    EXPECT_EQ (module.Initialize (), NoError);
+    EXPECT_EQ (module.Release (), NoError);
+}
+
+TEST_F (Binding, AddOnInfoComesFromItsStringList)
+{
+    ASSERT_TRUE (module.Bind ());
+    AddOnInfo info;
+    std::memset (&info, 0, sizeof info);
+    EXPECT_EQ (module.AddOnInfo (&info), 1);
+    EXPECT_EQ (GS::UniString (info.name).ToUtf8 (), "Vorlán");
+    EXPECT_EQ (GS::UniString (info.description).ToUtf8 (),
+               HostVersion >= 17 ? "Vorlán tetőcserepező kiegészítő program" : "Vorlán tetocserepezo kiegészíto program");
+    EXPECT_TRUE (Host::St ().calls.empty ()) << "no host call is needed for the add-on's own texts";
+}
+
+TEST_F (Binding, MenusAreRegisteredInOrderWithoutContext)
+{
+    ASSERT_TRUE (module.Bind ());
+    EXPECT_EQ (module.RegisterMenus (), NoError);
+    const auto& menus = Host::St ().menus;
+    ASSERT_EQ (menus.size (), 4u);
+    const Host::MenuRecord expected[] = {
+        { 32500, 32510, 0, 0 }, { 32501, 32511, 0, 0 }, { 32502, 32512, 0, 0 }, { 32503, 32513, 0, 1 },
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ (menus[i].menuStrResID, expected[i].menuStrResID) << i;
+        EXPECT_EQ (menus[i].promptStrResID, expected[i].promptStrResID) << i;
+        EXPECT_EQ (menus[i].firstValue, expected[i].firstValue) << i;
+        EXPECT_EQ (menus[i].secondValue, expected[i].secondValue) << i;
+    }
+    EXPECT_TRUE (Host::St ().registrationFinished);
+    ASSERT_EQ (Host::St ().calls.size (), 5u);
+    EXPECT_EQ (Host::St ().calls.back ().operation, "HostRegisterFinish");
+}
+
+TEST_F (Binding, RegistrationPassesOnOnlyTheFinishResult)
+{
+    ASSERT_TRUE (module.Bind ());
+    Host::FailOn ("HostRegisterMenu", 2, APIERR_BADPARS);
+    EXPECT_EQ (module.RegisterMenus (), NoError);
+    EXPECT_EQ (Host::St ().menus.size (), 3u);
+
+    Host::Reset ();
+    Host::FailOn ("HostRegisterFinish", 1, APIERR_REFUSEDCMD);
+    EXPECT_EQ (module.RegisterMenus (), APIERR_REFUSEDCMD);
+}
+
+TEST_F (Binding, InitialisationInstallsOneHandlerForAllFourCommands)
+{
+    BindAndInit ();
+    const auto& handlers = Host::St ().menuHandlers;
+    ASSERT_EQ (handlers.size (), 4u);
+    MenuCommandHandler h = handlers.at (32500);
+    for (Int16 id : { 32501, 32502, 32503 })
+        EXPECT_EQ (handlers.at (id), h);
+    for (const Host::CallRecord& c : Host::St ().calls) {
+        if (c.operation == "HostInstallMenuHandler") {
+            EXPECT_TRUE (c.contextOk);
+        }
+    }
+    EXPECT_EQ (module.Release (), NoError);
+}
+
+TEST_F (Binding, InitialisationResultIsTheLastHandlerInstallation)
+{
+    ASSERT_TRUE (module.Bind ());
+    ASSERT_EQ (module.RegisterMenus (), NoError);
+    Host::FailOn ("HostInstallMenuHandler", 1, APIERR_BADID);
+    EXPECT_EQ (module.Initialize (), NoError);
+    EXPECT_EQ (Host::St ().menuHandlers.count (32500), 0u);
+    EXPECT_EQ (module.Release (), NoError);
+
+    Host::FailOn ("HostInstallMenuHandler", 4, APIERR_BADID);
+    EXPECT_EQ (module.Initialize (), APIERR_BADID);
+    EXPECT_EQ (module.Release (), NoError);
+}
+
+TEST_F (Binding, AnEmptySlotAnswersNotSupported)
+{
+    Host::LeaveSlotEmpty ("HostInstallMenuHandler");
+    ASSERT_TRUE (module.Bind ());
+    ASSERT_EQ (module.RegisterMenus (), NoError);
+    EXPECT_EQ (module.Initialize (), APIERR_NOTSUPPORTED);
+    EXPECT_TRUE (Host::St ().menuHandlers.empty ());
+    EXPECT_EQ (module.Release (), NoError);
+}
+
+TEST_F (Binding, ReleaseThenInitialiseStartsAgain)
+{
+    BindAndInit ();
+    EXPECT_EQ (Host::RunMenuCommand (32503), NoError);
+    EXPECT_EQ (module.Release (), NoError);
+
+    // After the release, the host context is gone: a command would reach the
+    // host without it.
+    Host::St ().errors.clear ();
+    EXPECT_EQ (Host::RunMenuCommand (32503), NoError);
+    EXPECT_FALSE (Host::St ().errors.empty ());
+    Host::St ().errors.clear ();
+
+    EXPECT_EQ (module.Initialize (), NoError);
+    size_t before = Host::St ().calls.size ();
+    EXPECT_EQ (Host::RunMenuCommand (32503), NoError);
+    for (size_t i = before; i < Host::St ().calls.size (); ++i)
+        EXPECT_TRUE (Host::St ().calls[i].contextOk) << Host::St ().calls[i].operation;
+    EXPECT_EQ (module.Release (), NoError);
+}
+
+}   // namespace

@@ -1,0 +1,9 @@
+#include "Dummies.hpp"
+
+DummyEntryList DummyList = {};
+
+void FreeDummyList (void)
+{
+    BMKillHandle (reinterpret_cast<GSHandle*> (&DummyList.entries));
+    DummyList.entryCount = 0;
+}

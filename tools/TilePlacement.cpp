@@ -1,0 +1,3 @@
+#include "TilePlacement.hpp"
+
+Int32 SurfaceNameCounter = 0;
