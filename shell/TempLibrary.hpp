@@ -7,6 +7,9 @@
 extern IO::Location AddOnFolder;
 extern IO::Location TempLibraryLocation;
 
+// The add-on's folder and the library's place beside the add-on's file.
 void SetLibraryLocations (void);
+// Makes sure the library is among the host's active libraries.
+GSErrCode LoadAddOnLibrary (void);
 
 #endif

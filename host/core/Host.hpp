@@ -35,8 +35,41 @@ struct Fault {
     GSErrCode   code;
 };
 
+struct Story {
+    Int16       index;
+    double      level;
+    std::string name;
+};
+
+struct Layer {
+    Int16       index;
+    std::string name;
+};
+
+struct Element {
+    API_Guid guid;
+    Int32    type;
+    Int16    layer;
+    Int16    story;
+    Int32    group;
+    Int32    index;       // the element's index among those of its type (hosts 15 to 17)
+};
+
+// The user's project as the host holds it.
+struct Project {
+    std::vector<Story>        stories;            // in index order; the first may be negative
+    Int16                     activeStory = 0;
+    std::vector<Layer>        layers;
+    Int16                     defaultRoofLayer = 1;
+    std::vector<Element>      elements;           // in creation order
+    std::vector<API_Guid>     selection;
+    bool                      groupsSuspended = false;
+    std::vector<IO::Location> libraries;          // the active libraries
+};
+
 // Everything the host knows; tests and the front end read it.
 struct State {
+    Project project;
     std::vector<ReportLine> reports;
     std::vector<CallRecord> calls;
     std::vector<MenuRecord> menus;
@@ -59,6 +92,15 @@ const HostFuncTable& Table ();
 // Leaves an operation's slot empty in tables built after the call.
 void LeaveSlotEmpty (const std::string& operation);
 void FailOn (const std::string& operation, int nth, GSErrCode code);
+
+// Building the project (tests and the front end).
+void          AddStory (Int16 index, double level, const std::string& name);
+void          AddLayer (Int16 index, const std::string& name);
+API_Guid      AddElement (Int32 type, Int16 layer = 1, Int16 story = 0);
+const Element* FindElement (const API_Guid& guid);
+void          Select (const std::vector<API_Guid>& guids);
+// The host's selection-item type of an element type.
+Int32         SelectionItemType (Int32 elementType);
 
 // The context pointer the host hands to the initialisation entry.
 HostContextPtr Context ();

@@ -1,19 +1,12 @@
 // The host operations of the table. An operation that a test made fail
 // returns the injected code before doing anything.
-#include "Host.hpp"
+#include "HostTable.hpp"
 
 #include <cstring>
 
 namespace Host {
 
 namespace {
-
-#define SDV_ENTER(name, ctx, sel)                          \
-    do {                                                   \
-        GSErrCode injected_ = Enter (name, ctx, sel);      \
-        if (injected_ != NoError)                          \
-            return injected_;                              \
-    } while (0)
 
 GSErrCode RegisterMenu (const MenuRegistration* reg)
 {
@@ -85,29 +78,34 @@ GSErrCode NotSupported ()
     return APIERR_NOTSUPPORTED;
 }
 
-template <typename Fn>
-void Put (HostFuncTable* table, HostSlot slot, const char* name, Fn fn)
+}   // namespace
+
+bool SlotLeftEmpty (const char* name)
 {
     for (const std::string& empty : St ().emptySlots)
         if (empty == name)
-            return;
-    table->slots[static_cast<int> (slot)] = reinterpret_cast<HostFuncPtr> (fn);
+            return true;
+    return false;
 }
 
-}   // namespace
+void PutShellOps (HostFuncTable* table)
+{
+    SDV_PUT (table, HostRegisterMenu, &RegisterMenu);
+    SDV_PUT (table, HostRegisterFinish, &RegisterFinish);
+    SDV_PUT (table, HostInstallMenuHandler, &InstallMenuHandler);
+    SDV_PUT (table, HostKeepLoaded, &KeepLoaded);
+    SDV_PUT (table, HostOpenChangeBracket, &OpenChangeBracket);
+    SDV_PUT (table, HostCloseChangeBracket, &CloseChangeBracket);
+    SDV_PUT (table, HostReportText, &ReportText);
+}
 
 const HostFuncTable& Table ()
 {
     static HostFuncTable table;
     for (HostFuncPtr& p : table.slots)
         p = reinterpret_cast<HostFuncPtr> (&NotSupported);
-    Put<HostFn::HostRegisterMenu> (&table, HostSlot::HostRegisterMenu, "HostRegisterMenu", &RegisterMenu);
-    Put<HostFn::HostRegisterFinish> (&table, HostSlot::HostRegisterFinish, "HostRegisterFinish", &RegisterFinish);
-    Put<HostFn::HostInstallMenuHandler> (&table, HostSlot::HostInstallMenuHandler, "HostInstallMenuHandler", &InstallMenuHandler);
-    Put<HostFn::HostKeepLoaded> (&table, HostSlot::HostKeepLoaded, "HostKeepLoaded", &KeepLoaded);
-    Put<HostFn::HostOpenChangeBracket> (&table, HostSlot::HostOpenChangeBracket, "HostOpenChangeBracket", &OpenChangeBracket);
-    Put<HostFn::HostCloseChangeBracket> (&table, HostSlot::HostCloseChangeBracket, "HostCloseChangeBracket", &CloseChangeBracket);
-    Put<HostFn::HostReportText> (&table, HostSlot::HostReportText, "HostReportText", &ReportText);
+    PutShellOps (&table);
+    PutProjectOps (&table);
     return table;
 }
 

@@ -58,8 +58,10 @@ GSErrCode Enter (const char* operation, HostContextPtr ctx, Int32 selector, bool
     std::string sel = SelectorText (selector);
     bool contextOk = needsContext ? ctx == Context () : true;
     s.calls.push_back (CallRecord { operation, sel, contextOk });
-    if (!contextOk)
+    if (!contextOk) {
         s.errors.push_back (std::string (operation) + ": called without the host context");
+        return APIERR_NOTINIT;
+    }
     std::string withSel = sel.empty () ? std::string (operation) : std::string (operation) + ":" + sel;
     for (auto it = s.faults.begin (); it != s.faults.end (); ++it) {
         if (it->operation != operation && it->operation != withSel)

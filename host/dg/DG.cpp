@@ -350,7 +350,7 @@ Int16 Send (Dialog& d, Int16 message, Int16 item, DGMessageData msgData)
     DGUserData userData = d.userData;
     std::vector<DGTest::MessageRecord>& log = S ().messages;
     size_t index = log.size ();
-    log.push_back ({ dialId, message, item, 0 });
+    log.push_back ({ dialId, message, item, 0, userData });
     Int16 result = handler != nullptr ? handler (message, dialId, item, userData, msgData) : Int16 (0);
     if (index < S ().messages.size ())
         S ().messages[index].result = result;

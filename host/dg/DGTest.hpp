@@ -128,10 +128,11 @@ struct AlertRecord {
 
 // One call of a dialog handler, with what it returned.
 struct MessageRecord {
-    Int16 dialId;
-    Int16 message;
-    Int16 item;
-    Int16 result;
+    Int16      dialId;
+    Int16      message;
+    Int16      item;
+    Int16      result;
+    DGUserData userData;     // as the dialog was opened with
 };
 
 // A misuse of DG or a script error. 'call' is the DG function, "script"

@@ -4,6 +4,7 @@
 
 #include "GSRoot.hpp"
 
+#include <cstring>
 #include <string>
 
 #if defined(_WIN32)
@@ -32,6 +33,7 @@ constexpr GSErrCode NoError = 0;
 constexpr GSErrCode FileNotFound = -1002;
 constexpr GSErrCode NotOpened = -1003;
 constexpr GSErrCode LocationEmpty = -1004;
+constexpr GSErrCode PathTooLong = -1005;
 
 class Name {
 public:
@@ -44,45 +46,53 @@ private:
     std::string text;
 };
 
-// A location is a path; names are separated by '/'.
+// A location is a path; names are separated by '/'. It is a plain record
+// (the host hands locations over in memory handles), so its path has a fixed
+// room; a name that would not fit is refused.
 class Location {
 public:
-    Location () = default;
-    explicit Location (const std::string& utf8Path) : path (utf8Path) {}
+    static constexpr size_t PathRoom = 1024;
 
-    bool IsEmpty () const { return path.empty (); }
-    void Clear () { path.clear (); }
+    Location () { path[0] = 0; }
+    explicit Location (const std::string& utf8Path) { Set (utf8Path); }
+
+    bool IsEmpty () const { return path[0] == 0; }
+    void Clear () { path[0] = 0; }
 
     GSErrCode AppendToLocal (const Name& name)
     {
         if (name.Utf8 ().empty ())
             return LocationEmpty;
-        if (!path.empty () && path.back () != '/')
-            path += '/';
-        path += name.Utf8 ();
-        return NoError;
+        std::string p = path;
+        if (!p.empty () && p.back () != '/')
+            p += '/';
+        p += name.Utf8 ();
+        return Set (p) ? NoError : PathTooLong;
     }
 
     GSErrCode DeleteLastLocalName ()
     {
-        if (path.empty ())
+        if (IsEmpty ())
             return LocationEmpty;
-        size_t slash = path.find_last_of ('/');
+        std::string p = path;
+        size_t slash = p.find_last_of ('/');
         if (slash == std::string::npos)
-            path.clear ();
+            p.clear ();
         else if (slash == 0)
-            path = "/";
+            p = "/";
         else
-            path.erase (slash);
+            p.erase (slash);
+        Set (p);
         return NoError;
     }
 
     GSErrCode GetLastLocalName (Name* name) const
     {
-        if (path.empty () || name == nullptr)
+        if (IsEmpty () || name == nullptr)
             return LocationEmpty;
-        size_t slash = path.find_last_of ('/');
-        *name = Name (path.substr (slash == std::string::npos ? 0 : slash + 1).c_str (), CC_UTF8);
+        std::string p = path;
+        size_t slash = p.find_last_of ('/');
+        *name = Name (p.substr (slash == std::string::npos ? 0 : slash + 1).c_str (), CC_UTF8);
         return NoError;
     }
 
@@ -90,17 +100,27 @@ public:
     {
         if (out == nullptr)
             return LocationEmpty;
-        *out = GS::UniString (path.c_str (), CC_UTF8);
+        *out = GS::UniString (path, CC_UTF8);
         return NoError;
     }
 
-    const std::string& Utf8Path () const { return path; }
+    std::string Utf8Path () const { return path; }
 
-    bool operator== (const Location& o) const { return path == o.path; }
-    bool operator!= (const Location& o) const { return path != o.path; }
+    bool operator== (const Location& o) const { return std::strcmp (path, o.path) == 0; }
+    bool operator!= (const Location& o) const { return !(*this == o); }
 
 private:
-    std::string path;
+    bool Set (const std::string& p)
+    {
+        if (p.size () >= PathRoom) {
+            path[0] = 0;
+            return false;
+        }
+        std::memcpy (path, p.c_str (), p.size () + 1);
+        return true;
+    }
+
+    char path[PathRoom];
 };
 
 class File {

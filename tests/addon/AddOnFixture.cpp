@@ -32,6 +32,14 @@ const char* FirstMessageSlot ()
 void AddOn::SetUp ()
 {
     Host::Reset ();
+    DGTest::SetFailureHook ([] (const char* message) { ADD_FAILURE () << "dialog script: " << message; });
+    Host::AddStory (-1, -3.0, "Pince");
+    Host::AddStory (0, 0.0, "Földszint");
+    Host::AddStory (1, 3.0, "Emelet");
+    Host::St ().project.activeStory = 0;
+    Host::AddLayer (1, "Alap");
+    Host::AddLayer (7, "Tető");
+    Host::St ().project.defaultRoofLayer = 7;
     handles = GSRootTest::LiveHandleCount ();
     ptrs = GSRootTest::LivePtrCount ();
     GetExportedFuncAddrs (&entries);

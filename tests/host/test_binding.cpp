@@ -15,6 +15,8 @@ protected:
     void SetUp () override
     {
         Host::Reset ();
+        DGTest::SetFailureHook ([] (const char* message) { ADD_FAILURE () << "dialog script: " << message; });
+        Host::AddStory (0, 0.0, "Földszint");
         handles = GSRootTest::LiveHandleCount ();
         ptrs = GSRootTest::LivePtrCount ();
         std::string error;
@@ -188,19 +190,25 @@ TEST_F (Binding, AnEmptySlotAnswersNotSupported)
 TEST_F (Binding, ReleaseThenInitialiseStartsAgain)
 {
     BindAndInit ();
+    DGTest::QueueDialog (32505, { DGTest::SetValue (4, 1.5), DGTest::Click (1) });
     EXPECT_EQ (Host::RunMenuCommand (32503), NoError);
     EXPECT_EQ (module.Release (), NoError);
 
     // After the release, the host context is gone: a command would reach the
-    // host without it.
+    // host without it, and the host refuses.
     Host::St ().errors.clear ();
-    EXPECT_EQ (Host::RunMenuCommand (32503), NoError);
+    EXPECT_NE (Host::RunMenuCommand (32503), NoError);
     EXPECT_FALSE (Host::St ().errors.empty ());
     Host::St ().errors.clear ();
 
+    // A new initialisation: the first-command defaults are due again, so the
+    // dialog shows 2.0 rather than the 1.5 stored before.
     EXPECT_EQ (module.Initialize (), NoError);
     size_t before = Host::St ().calls.size ();
+    DGTest::QueueDialog (32505, { DGTest::Click (2) });
     EXPECT_EQ (Host::RunMenuCommand (32503), NoError);
+    ASSERT_NE (DGTest::LastDialog (32505), nullptr);
+    EXPECT_DOUBLE_EQ (DGTest::LastDialog (32505)->Item (4)->value, 2.0);
     for (size_t i = before; i < Host::St ().calls.size (); ++i)
         EXPECT_TRUE (Host::St ().calls[i].contextOk) << Host::St ().calls[i].operation;
     EXPECT_EQ (module.Release (), NoError);

@@ -1,0 +1,33 @@
+// Filling the host's table: each source file of operations puts its own.
+#ifndef HOSTTABLE_HPP
+#define HOSTTABLE_HPP
+
+#include "Host.hpp"
+
+namespace Host {
+
+bool SlotLeftEmpty (const char* name);
+
+template <typename Fn>
+void Put (HostFuncTable* table, HostSlot slot, const char* name, Fn fn)
+{
+    if (!SlotLeftEmpty (name))
+        table->slots[static_cast<int> (slot)] = reinterpret_cast<HostFuncPtr> (fn);
+}
+
+#define SDV_PUT(table, name, fn) Put<HostFn::name> (table, HostSlot::name, #name, fn)
+
+// Returns the injected fault's code from the operation that calls it.
+#define SDV_ENTER(name, ctx, sel)                          \
+    do {                                                   \
+        GSErrCode injected_ = Enter (name, ctx, sel);      \
+        if (injected_ != NoError)                          \
+            return injected_;                              \
+    } while (0)
+
+void PutShellOps (HostFuncTable* table);
+void PutProjectOps (HostFuncTable* table);
+
+}   // namespace Host
+
+#endif
