@@ -46,13 +46,38 @@ struct Layer {
     std::string name;
 };
 
+// One planar part of a roof's top surface: its outer contour and its holes,
+// each an open ring of 3D points.
+struct RoofTopPlane {
+    std::vector<std::vector<API_Coord3D>> contours;
+};
+
 struct Element {
-    API_Guid guid;
-    Int32    type;
-    Int16    layer;
-    Int16    story;
-    Int32    group;
-    Int32    index;       // the element's index among those of its type (hosts 15 to 17)
+    ElementRecord             record;      // the header holds type, GUID, layer, story and group
+    Int32                     index = 0;   // among the elements of its type, from 1 (hosts 15 to 17)
+    std::vector<RoofTopPlane> topPlanes;   // roofs: the top surface; the thickness is in the record
+    std::vector<API_Coord>    outline;     // walls and fills: the plan outline
+    std::vector<AddParRecord> params;      // library-part objects
+
+    const API_Guid& Guid () const { return record.header.guid; }
+    Int32 Type () const { return record.header.typeID; }
+};
+
+struct Material {
+    Int16       index;
+    std::string name;
+};
+
+struct BuildingMaterial {
+    Int16       index;
+    std::string name;
+    Int16       surfaceMaterial;
+};
+
+struct Composite {
+    Int16              index;
+    std::string        name;
+    std::vector<Int16> skins;              // building material of each skin
 };
 
 // The user's project as the host holds it.
@@ -60,6 +85,9 @@ struct Project {
     std::vector<Story>        stories;            // in index order; the first may be negative
     Int16                     activeStory = 0;
     std::vector<Layer>        layers;
+    std::vector<Material>     materials;
+    std::vector<BuildingMaterial> buildingMaterials;
+    std::vector<Composite>    composites;
     Int16                     defaultRoofLayer = 1;
     std::vector<Element>      elements;           // in creation order
     std::vector<API_Guid>     selection;
@@ -97,7 +125,14 @@ void FailOn (const std::string& operation, int nth, GSErrCode code);
 void          AddStory (Int16 index, double level, const std::string& name);
 void          AddLayer (Int16 index, const std::string& name);
 API_Guid      AddElement (Int32 type, Int16 layer = 1, Int16 story = 0);
+// A roof of the given top planes; its materials and thickness go into the
+// element's record afterwards (FindElementRecord).
+API_Guid      AddRoof (const std::vector<RoofTopPlane>& planes, double thickness = 0.3, Int16 layer = 1, Int16 story = 0);
 const Element* FindElement (const API_Guid& guid);
+Element*      FindElementToChange (const API_Guid& guid);
+void          AddMaterial (Int16 index, const std::string& name);
+void          AddBuildingMaterial (Int16 index, const std::string& name, Int16 surfaceMaterial);
+void          AddComposite (Int16 index, const std::string& name, const std::vector<Int16>& skins);
 void          Select (const std::vector<API_Guid>& guids);
 // The host's selection-item type of an element type.
 Int32         SelectionItemType (Int32 elementType);

@@ -106,6 +106,8 @@ const HostFuncTable& Table ()
         p = reinterpret_cast<HostFuncPtr> (&NotSupported);
     PutShellOps (&table);
     PutProjectOps (&table);
+    PutElementOps (&table);
+    Put3DOps (&table);
     return table;
 }
 

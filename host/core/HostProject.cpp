@@ -21,27 +21,60 @@ void AddLayer (Int16 index, const std::string& name)
 API_Guid AddElement (Int32 type, Int16 layer, Int16 story)
 {
     Project& p = St ().project;
-    Element e = {};
+    Element e;
+    std::memset (&e.record, 0, sizeof e.record);
     GS::Guid g = GS::Guid::Generate ();
-    std::memcpy (e.guid.bytes, g.bytes, 16);
-    e.type = type;
-    e.layer = layer;
-    e.story = story;
+    std::memcpy (e.record.header.guid.bytes, g.bytes, 16);
+    e.record.header.typeID = type;
+    e.record.header.layer = layer;
+    e.record.header.floorInd = story;
     Int32 index = 0;
     for (const Element& other : p.elements)
-        if (other.type == type)
+        if (other.Type () == type)
             ++index;
     e.index = index + 1;
+#if SDV_HOST_VERSION <= 17
+    e.record.header.index = e.index;
+#endif
     p.elements.push_back (e);
-    return e.guid;
+    return e.record.header.guid;
+}
+
+API_Guid AddRoof (const std::vector<RoofTopPlane>& planes, double thickness, Int16 layer, Int16 story)
+{
+    API_Guid guid = AddElement (ElemType_Roof, layer, story);
+    Element* roof = FindElementToChange (guid);
+    roof->topPlanes = planes;
+    roof->record.roof.thickness = thickness;
+    return guid;
 }
 
 const Element* FindElement (const API_Guid& guid)
 {
-    for (const Element& e : St ().project.elements)
-        if (e.guid == guid)
+    return FindElementToChange (guid);
+}
+
+Element* FindElementToChange (const API_Guid& guid)
+{
+    for (Element& e : St ().project.elements)
+        if (e.Guid () == guid)
             return &e;
     return nullptr;
+}
+
+void AddMaterial (Int16 index, const std::string& name)
+{
+    St ().project.materials.push_back (Material { index, name });
+}
+
+void AddBuildingMaterial (Int16 index, const std::string& name, Int16 surfaceMaterial)
+{
+    St ().project.buildingMaterials.push_back (BuildingMaterial { index, name, surfaceMaterial });
+}
+
+void AddComposite (Int16 index, const std::string& name, const std::vector<Int16>& skins)
+{
+    St ().project.composites.push_back (Composite { index, name, skins });
 }
 
 void Select (const std::vector<API_Guid>& guids)
@@ -154,16 +187,6 @@ GSErrCode Environment (HostContextPtr ctx, Int32 selector, void* par1, void* /*p
     return APIERR_BADPARS;
 }
 
-GSErrCode ElementTool (HostContextPtr ctx, ElementHead* /*heads*/, Int32 /*count*/, Int32 selector, void* /*param*/)
-{
-    SDV_ENTER ("ACAPI_Element_Tool", ctx, selector);
-    if (selector == Sel_SuspendGroups) {
-        St ().project.groupsSuspended = !St ().project.groupsSuspended;
-        return NoError;
-    }
-    return APIERR_BADPARS;
-}
-
 GSErrCode SelectionItemsOf (SelectionInfo* info, SelectionItemHandle* items)
 {
     if (info == nullptr || items == nullptr)
@@ -182,8 +205,8 @@ GSErrCode SelectionItemsOf (SelectionInfo* info, SelectionItemHandle* items)
         return APIERR_MEMFULL;
     SelectionItem* out = reinterpret_cast<SelectionItem*> (*h);
     for (size_t i = 0; i < selected.size (); ++i) {
-        out[i].typeID = decltype (out[i].typeID) (SelectionItemType (selected[i]->type));
-        out[i].guid = selected[i]->guid;
+        out[i].typeID = decltype (out[i].typeID) (SelectionItemType (selected[i]->Type ()));
+        out[i].guid = selected[i]->Guid ();
 #if SDV_HOST_VERSION <= 17
         out[i].index = selected[i]->index;
 #endif
@@ -235,21 +258,88 @@ GSErrCode ElementGetDefaults (HostContextPtr ctx, ElementRecord* element, Elemen
     return NoError;
 }
 
+template <typename T>
+const T* ByIndex (const std::vector<T>& list, Int32 index)
+{
+    for (const T& item : list)
+        if (item.index == index)
+            return &item;
+    return nullptr;
+}
+
 GSErrCode AttributeGet (HostContextPtr ctx, AttributeRecord* attr)
 {
     SDV_ENTER ("HostAttributeGet", ctx, 0);
     if (attr == nullptr)
         return APIERR_BADPARS;
-    if (attr->typeID == AttrType_Layer) {
-        for (const Layer& l : St ().project.layers) {
-            if (l.index == attr->index) {
-                std::snprintf (attr->name, sizeof attr->name, "%s", l.name.c_str ());
-                return NoError;
+    const Project& p = St ().project;
+    const std::string* name = nullptr;
+    switch (attr->typeID) {
+        case AttrType_Layer:
+            if (const Layer* l = ByIndex (p.layers, attr->index))
+                name = &l->name;
+            break;
+        case AttrType_Material:
+            if (const Material* m = ByIndex (p.materials, attr->index))
+                name = &m->name;
+            break;
+        case AttrType_BuildingMaterial:
+            if (const BuildingMaterial* b = ByIndex (p.buildingMaterials, attr->index)) {
+                name = &b->name;
+                attr->surfaceMaterial = b->surfaceMaterial;
             }
-        }
-        return APIERR_DELETED;
+            break;
+        case AttrType_Composite:
+            if (const Composite* c = ByIndex (p.composites, attr->index)) {
+                name = &c->name;
+                attr->skinCount = Int16 (c->skins.size ());
+            }
+            break;
+        default:
+            return APIERR_BADINDEX;
     }
-    return APIERR_BADINDEX;
+    if (name == nullptr)
+        return APIERR_DELETED;
+    std::snprintf (attr->name, sizeof attr->name, "%s", name->c_str ());
+    return NoError;
+}
+
+GSErrCode AttributeCount (HostContextPtr ctx, Int32 typeID, Int32* count)
+{
+    SDV_ENTER ("HostAttributeCount", ctx, 0);
+    if (count == nullptr)
+        return APIERR_BADPARS;
+    const Project& p = St ().project;
+    // The count is the highest index in use, as indices may have gaps.
+    Int32 highest = 0;
+    auto note = [&highest] (Int32 index) { if (index > highest) highest = index; };
+    switch (typeID) {
+        case AttrType_Layer:            for (const auto& a : p.layers) note (a.index); break;
+        case AttrType_Material:         for (const auto& a : p.materials) note (a.index); break;
+        case AttrType_BuildingMaterial: for (const auto& a : p.buildingMaterials) note (a.index); break;
+        case AttrType_Composite:        for (const auto& a : p.composites) note (a.index); break;
+        default: return APIERR_BADINDEX;
+    }
+    *count = highest;
+    return NoError;
+}
+
+GSErrCode AttributeDefs (HostContextPtr ctx, Int32 typeID, Int32 index, AttributeDefs* defs)
+{
+    SDV_ENTER ("HostAttributeDefs", ctx, 0);
+    if (defs == nullptr || typeID != AttrType_Composite)
+        return APIERR_BADPARS;
+    const Composite* c = ByIndex (St ().project.composites, index);
+    if (c == nullptr)
+        return APIERR_DELETED;
+    GSHandle h = BMAllocateHandle (Int32 (c->skins.size () * sizeof (Int16)), 0, 0);
+    if (h == nullptr)
+        return APIERR_MEMFULL;
+    for (size_t i = 0; i < c->skins.size (); ++i)
+        reinterpret_cast<Int16*> (*h)[i] = c->skins[i];
+    defs->skinBuildingMaterials = reinterpret_cast<Int16**> (h);
+    defs->skinCount = Int32 (c->skins.size ());
+    return NoError;
 }
 
 }   // namespace
@@ -257,11 +347,12 @@ GSErrCode AttributeGet (HostContextPtr ctx, AttributeRecord* attr)
 void PutProjectOps (HostFuncTable* table)
 {
     SDV_PUT (table, ACAPI_Environment, &Environment);
-    SDV_PUT (table, ACAPI_Element_Tool, &ElementTool);
     SDV_PUT (table, HostSelectionGet, &SelectionGet);
     SDV_PUT (table, HostUtilityCall, &UtilityCall);
     SDV_PUT (table, ACAPI_Element_GetDefaults, &ElementGetDefaults);
     SDV_PUT (table, HostAttributeGet, &AttributeGet);
+    SDV_PUT (table, HostAttributeCount, &AttributeCount);
+    SDV_PUT (table, HostAttributeDefs, &AttributeDefs);
 }
 
 }   // namespace Host

@@ -27,6 +27,8 @@ void Put (HostFuncTable* table, HostSlot slot, const char* name, Fn fn)
 
 void PutShellOps (HostFuncTable* table);
 void PutProjectOps (HostFuncTable* table);
+void PutElementOps (HostFuncTable* table);
+void Put3DOps (HostFuncTable* table);
 
 }   // namespace Host
 

@@ -616,7 +616,8 @@ Icon::Icon () : module (InvalidResModule), id (0), known (false) {}
 Icon::Icon (GSResModule m, Int16 resId) :
     module (m),
     id (resId),
-    known (resId == -3 || resId == -4 || (resId != 0 && HasResource (ResType ('I', 'C', 'O', 'N'), resId, m)))
+    // -3 and -4 are the host's tick-box states, 1 to 3 its alert icons.
+    known (resId == -3 || resId == -4 || (resId >= 1 && resId <= 3) || (resId != 0 && HasResource (ResType ('I', 'C', 'O', 'N'), resId, m)))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "AddOnFixture.hpp"
 
 #include "AddOnEntry.hpp"
+#include "MenuDispatch.hpp"
 #include "Messages.hpp"
 #include "DGTest.hpp"
 
@@ -40,6 +41,7 @@ void AddOn::SetUp ()
     Host::AddLayer (1, "Alap");
     Host::AddLayer (7, "Tető");
     Host::St ().project.defaultRoofLayer = 7;
+    PaletteOpenFlag = false;
     handles = GSRootTest::LiveHandleCount ();
     ptrs = GSRootTest::LivePtrCount ();
     GetExportedFuncAddrs (&entries);

@@ -1,0 +1,143 @@
+// The host operations on elements: reading, creating, changing, selecting
+// and the element tools (suspension, grouping).
+#include "HostTable.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Host {
+
+namespace {
+
+Int32 NextGroupId ()
+{
+    Int32 highest = 0;
+    for (const Element& e : St ().project.elements)
+        highest = std::max (highest, e.record.header.groupId);
+    return highest + 1;
+}
+
+GSErrCode ElementGet (HostContextPtr ctx, ElementRecord* element, UInt32 /*mask*/)
+{
+    SDV_ENTER ("ACAPI_Element_Get", ctx, 0);
+    if (element == nullptr)
+        return APIERR_BADPARS;
+    const Element* e = FindElement (element->header.guid);
+    if (e == nullptr)
+        return APIERR_BADID;
+    *element = e->record;
+    return NoError;
+}
+
+GSErrCode ElementCreate (HostContextPtr ctx, ElementRecord* element, ElementMemo* /*memo*/)
+{
+    SDV_ENTER ("ACAPI_Element_Create", ctx, 0);
+    if (element == nullptr)
+        return APIERR_BADPARS;
+    Int32 type = element->header.typeID;
+    if (type != ElemType_Marker && type != ElemType_Object)
+        return APIERR_BADID;
+    API_Guid guid = AddElement (type, element->header.layer, element->header.floorInd);
+    Element* e = FindElementToChange (guid);
+    ElementHead head = e->record.header;
+    e->record = *element;
+    head.groupId = 0;
+    e->record.header = head;
+    element->header = head;
+    return NoError;
+}
+
+// Copies the fields the mask marks (non-zero bytes) into the stored record.
+GSErrCode ChangeElement (HostContextPtr ctx, ElementRecord* element, const ElementRecord* mask, ElementMemo* /*memo*/,
+                         UInt32 /*memoMask*/, bool /*withDel*/)
+{
+    SDV_ENTER ("HostChangeElement", ctx, 0);
+    if (element == nullptr || mask == nullptr)
+        return APIERR_BADPARS;
+    Element* e = FindElementToChange (element->header.guid);
+    if (e == nullptr)
+        return APIERR_BADID;
+    ElementHead head = e->record.header;
+    unsigned char* stored = reinterpret_cast<unsigned char*> (&e->record);
+    const unsigned char* from = reinterpret_cast<const unsigned char*> (element);
+    const unsigned char* marks = reinterpret_cast<const unsigned char*> (mask);
+    for (size_t i = 0; i < sizeof (ElementRecord); ++i)
+        if (marks[i] != 0)
+            stored[i] = from[i];
+    // The element's identity and place in the project are the host's.
+    e->record.header.guid = head.guid;
+    e->record.header.typeID = head.typeID;
+    e->record.header.groupId = head.groupId;
+    *element = e->record;
+    return NoError;
+}
+
+GSErrCode SelectElements (HostContextPtr ctx, const SelectionItem* items, Int32 count, bool add)
+{
+    SDV_ENTER ("HostSelectElements", ctx, 0);
+    std::vector<API_Guid>& selection = St ().project.selection;
+    if (count < 0 || (count > 0 && items == nullptr))
+        return APIERR_BADPARS;
+    if (!add && count == 0) {
+        selection.clear ();
+        return NoError;
+    }
+    for (Int32 i = 0; i < count; ++i) {
+        const API_Guid& g = items[i].guid;
+        if (FindElement (g) == nullptr)
+            return APIERR_BADID;
+        auto at = std::find (selection.begin (), selection.end (), g);
+        if (add && at == selection.end ())
+            selection.push_back (g);
+        if (!add && at != selection.end ())
+            selection.erase (at);
+    }
+    return NoError;
+}
+
+GSErrCode ElementTool (HostContextPtr ctx, ElementHead* heads, Int32 count, Int32 selector, void* /*param*/)
+{
+    SDV_ENTER ("ACAPI_Element_Tool", ctx, selector);
+    if (selector == Sel_SuspendGroups) {
+        St ().project.groupsSuspended = !St ().project.groupsSuspended;
+        return NoError;
+    }
+    if (count < 0 || (count > 0 && heads == nullptr))
+        return APIERR_BADPARS;
+    std::vector<Element*> targets;
+    for (Int32 i = 0; i < count; ++i) {
+        Element* e = FindElementToChange (heads[i].guid);
+        if (e == nullptr)
+            return APIERR_BADID;
+        targets.push_back (e);
+    }
+    if (selector == Sel_Ungroup) {
+        for (Element* e : targets)
+            e->record.header.groupId = 0;
+        return NoError;
+    }
+    if (selector == Sel_Group) {
+        if (targets.size () < 2)
+            return APIERR_BADPARS;
+        Int32 id = NextGroupId ();
+        for (Element* e : targets)
+            e->record.header.groupId = id;
+        return NoError;
+    }
+    if (selector == Sel_ObjectFrame)
+        return NoError;
+    return APIERR_BADPARS;
+}
+
+}   // namespace
+
+void PutElementOps (HostFuncTable* table)
+{
+    SDV_PUT (table, ACAPI_Element_Get, &ElementGet);
+    SDV_PUT (table, ACAPI_Element_Create, &ElementCreate);
+    SDV_PUT (table, HostChangeElement, &ChangeElement);
+    SDV_PUT (table, HostSelectElements, &SelectElements);
+    SDV_PUT (table, ACAPI_Element_Tool, &ElementTool);
+}
+
+}   // namespace Host
