@@ -1,6 +1,7 @@
 #include "RoofReader.hpp"
 
 #include "RoofPlanes.hpp"
+#include "DialogText.hpp"
 #include "Messages.hpp"
 #include "TextCopy.hpp"
 
@@ -535,11 +536,7 @@ Int16 TopMaterialDlg_Handler (Int16 message, Int16 dialId, Int16 item, DGUserDat
             char text[512];
             const char* idText = reinterpret_cast<const char*> (userData);
             std::snprintf (text, sizeof text, GetResString (51), idText != nullptr ? idText : "");
-#if SDV_HOST_VERSION == 15
-            DGSetItemText (dialId, 3, text);
-#else
-            DGSetItemText (dialId, 3, GS::UniString (text, CC_Default));
-#endif
+            SetItemText8 (dialId, 3, text);
             return 0;
         }
         case DG_MSG_CLICK:

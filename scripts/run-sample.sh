@@ -15,6 +15,6 @@ scripts/deps.sh
 cmake -S . -B "build/h$host" -DHOST_VERSION="$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "build/h$host" -j "$(nproc)" --target sdv-frontend >/dev/null
 if [ ${#args[@]} -eq 0 ]; then
-    args=(examples/sample-project.json --command 32503)
+    args=(examples/hip-roof.json --command 32503)
 fi
 exec "build/h$host/host/frontend/sdv-frontend" "${args[@]}"

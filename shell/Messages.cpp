@@ -1,6 +1,6 @@
 #include "Messages.hpp"
 
-#include "DG.hpp"
+#include "DialogText.hpp"
 #include "TextCopy.hpp"
 
 #include <cerrno>
@@ -112,12 +112,7 @@ void ErrorAlert (const char* text, GSErrCode code)
     }
     const char* okText = GetResString (4);
     const char* title = GetResString (2);
-#if SDV_HOST_VERSION == 15
-    DGAlert (-1, title, alertText, nullptr, okText, nullptr, nullptr);
-#else
-    DGAlert (-1, GS::UniString (title, CC_Default), GS::UniString (alertText, CC_Default), GS::UniString (),
-             GS::UniString (okText, CC_Default), GS::UniString (), GS::UniString ());
-#endif
+    Alert8 (-1, title, alertText, okText, nullptr, nullptr);
 }
 
 const char* ApiErrorName (GSErrCode code)

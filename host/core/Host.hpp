@@ -129,6 +129,8 @@ API_Guid      AddElement (Int32 type, Int16 layer = 1, Int16 story = 0);
 // element's record afterwards (FindElementRecord).
 API_Guid      AddRoof (const std::vector<RoofTopPlane>& planes, double thickness = 0.3, Int16 layer = 1, Int16 story = 0);
 const Element* FindElement (const API_Guid& guid);
+// The slope of a top plane, radians.
+double        PlanePitch (const RoofTopPlane& plane);
 Element*      FindElementToChange (const API_Guid& guid);
 void          AddMaterial (Int16 index, const std::string& name);
 void          AddBuildingMaterial (Int16 index, const std::string& name, Int16 surfaceMaterial);

@@ -2,6 +2,9 @@
 // libraries, group suspension, selection and element defaults.
 #include "HostTable.hpp"
 
+#include "DGTest.hpp"
+
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -40,12 +43,46 @@ API_Guid AddElement (Int32 type, Int16 layer, Int16 story)
     return e.record.header.guid;
 }
 
+double PlanePitch (const RoofTopPlane& plane)
+{
+    if (plane.contours.empty ())
+        return 0.0;
+    const std::vector<API_Coord3D>& ring = plane.contours[0];
+    double nx = 0, ny = 0, nz = 0;
+    for (size_t i = 0; i < ring.size (); ++i) {
+        const API_Coord3D& a = ring[i];
+        const API_Coord3D& b = ring[(i + 1) % ring.size ()];
+        nx += (a.y - b.y) * (a.z + b.z);
+        ny += (a.z - b.z) * (a.x + b.x);
+        nz += (a.x - b.x) * (a.y + b.y);
+    }
+    double h = std::sqrt (nx * nx + ny * ny);
+    return std::atan2 (h, std::fabs (nz));
+}
+
 API_Guid AddRoof (const std::vector<RoofTopPlane>& planes, double thickness, Int16 layer, Int16 story)
 {
     API_Guid guid = AddElement (ElemType_Roof, layer, story);
     Element* roof = FindElementToChange (guid);
     roof->topPlanes = planes;
-    roof->record.roof.thickness = thickness;
+    RoofPart& r = roof->record.roof;
+    r.thickness = thickness;
+    // One plane: a single-plane roof with its pitch; several: a roof of
+    // levels, one per distinct pitch.
+    std::vector<double> pitches;
+    for (const RoofTopPlane& plane : planes) {
+        double pitch = PlanePitch (plane);
+        bool known = false;
+        for (double p : pitches)
+            known = known || std::fabs (p - pitch) < 1e-9;
+        if (!known && pitches.size () < size_t (RoofLevelMax))
+            pitches.push_back (pitch);
+    }
+    r.roofKind = planes.size () == 1 ? 0 : 1;
+    r.angle = pitches.empty () ? 0.0 : pitches.front ();
+    r.levelNum = planes.size () == 1 ? 0 : Int16 (pitches.size ());
+    for (size_t i = 0; i < pitches.size () && planes.size () > 1; ++i)
+        r.levelAngle[i] = pitches[i];
     return guid;
 }
 
@@ -243,6 +280,18 @@ GSErrCode UtilityCall (HostContextPtr ctx, Int32 selector, void* par1, void* par
     return APIERR_BADPARS;
 }
 
+GSErrCode InterfaceCall (HostContextPtr ctx, Int32 selector, void* par1, void* /*par2*/, void* /*par3*/, void* /*par4*/)
+{
+    SDV_ENTER ("HostInterfaceCall", ctx, selector);
+    if (selector == Sel_SetUserControl) {
+        const UserControlBinding* b = static_cast<const UserControlBinding*> (par1);
+        if (b == nullptr || (b->controlType != UserControl_Pen && b->controlType != UserControl_Layer))
+            return APIERR_BADPARS;
+        return DGTest::BindUserControl (b->dialogID, b->itemID, b->controlType) ? NoError : APIERR_BADID;
+    }
+    return APIERR_BADPARS;
+}
+
 GSErrCode ElementGetDefaults (HostContextPtr ctx, ElementRecord* element, ElementMemo* memo)
 {
     SDV_ENTER ("ACAPI_Element_GetDefaults", ctx, 0);
@@ -349,6 +398,7 @@ void PutProjectOps (HostFuncTable* table)
     SDV_PUT (table, ACAPI_Environment, &Environment);
     SDV_PUT (table, HostSelectionGet, &SelectionGet);
     SDV_PUT (table, HostUtilityCall, &UtilityCall);
+    SDV_PUT (table, HostInterfaceCall, &InterfaceCall);
     SDV_PUT (table, ACAPI_Element_GetDefaults, &ElementGetDefaults);
     SDV_PUT (table, HostAttributeGet, &AttributeGet);
     SDV_PUT (table, HostAttributeCount, &AttributeCount);

@@ -1,6 +1,7 @@
 // The command-line front end: loads the add-on for this host version as the
 // host does, shows what the host received, and runs the commands of a session.
 #include "Host.hpp"
+#include "ProjectFile.hpp"
 
 #include "DGTest.hpp"
 
@@ -34,6 +35,7 @@ int main (int argc, char** argv)
 {
     std::string modulePath = Host::DefaultModulePath ();
     std::vector<Int16> commands;
+    std::string projectPath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--host" && i + 1 < argc) {
@@ -47,13 +49,23 @@ int main (int argc, char** argv)
         } else if (a == "--command" && i + 1 < argc) {
             commands.push_back (Int16 (std::atoi (argv[++i])));
         } else if (a.size () > 5 && a.compare (a.size () - 5, 5, ".json") == 0) {
-            // Projects come with the roof tiling; until then the host starts empty.
+            projectPath = a;
         } else {
             return Usage ();
         }
     }
 
     Host::Reset ();
+    if (!projectPath.empty ()) {
+        std::string loadError;
+        if (!Host::LoadProject (projectPath, &loadError)) {
+            std::fprintf (stderr, "%s\n", loadError.c_str ());
+            return 1;
+        }
+        const Host::Project& p = Host::St ().project;
+        std::printf ("Project %s: %zu elements, %zu selected, %zu stories\n", projectPath.c_str (), p.elements.size (),
+                     p.selection.size (), p.stories.size ());
+    }
     Host::Module module;
     std::string error;
     if (!module.Open (modulePath, &error)) {

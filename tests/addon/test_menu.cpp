@@ -260,7 +260,7 @@ TEST_F (Menu, OnlyOkOnTheTileDialogOpensAChangeBracket)
     EXPECT_EQ (Host::RunMenuCommand (PlaceTilesCmd), NoError);
     EXPECT_EQ (Host::St ().openBrackets, 0);
 
-    DGTest::QueueDialog (32504, { DGTest::Click (1) });
+    DGTest::QueueDialog (32504, { DGTest::SelectPopup (19, 2), DGTest::Click (1) });
     EXPECT_EQ (Host::RunMenuCommand (PlaceTilesCmd), NoError);
     EXPECT_EQ (Host::St ().openBrackets, 1);
     EXPECT_EQ (Host::St ().closedBrackets, 1);

@@ -1,9 +1,12 @@
 // Reading roofs from the host's 3D model into roof planes.
 #include "AddOnFixture.hpp"
 
+#include "AddOnEntry.hpp"
+
 #include "DGTest.hpp"
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
+#include "ProjectFile.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -239,5 +242,46 @@ TEST_F (Reader, ACompositeSkinWithTheTopMaterialMakesTheTopIndistinct)
     EXPECT_EQ (Host::CallCount ("HostChangeElement"), 2);
 }
 #endif
+
+struct SampleCase {
+    const char* file;
+    UInt32      planes;
+    UInt32      vertices;     // of all planes together
+};
+
+TEST (SampleProjects, EveryRoofOfTheSamplesIsRead)
+{
+    const SampleCase cases[] = {
+        { "gable-roof.json", 2, 10 },
+        { "hip-roof.json", 4, 18 },
+        { "l-roof.json", 4, 20 },
+        { "roof-window.json", 2, 15 },
+        { "lean-to.json", 1, 5 },
+        { "eaves-walls.json", 2, 10 },
+        { "chimney.json", 2, 15 },
+    };
+    for (const SampleCase& c : cases) {
+        Host::Reset ();
+        std::string error;
+        ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + c.file, &error)) << error;
+        ExportedFuncAddrs entries;
+        GetExportedFuncAddrs (&entries);
+        SetImportedFuncAddrs (&Host::Table ());
+        ASSERT_EQ (entries.registerMenus (), NoError);
+        ASSERT_EQ (entries.initialize (Host::Context ()), NoError);
+        UInt32 vertices = 0;
+        for (const Host::Element& e : Host::St ().project.elements) {
+            if (e.Type () == ElemType_Roof) {
+                EXPECT_EQ (ReadRoofPlanes (e.Guid (), NullGuid), NoError) << c.file;
+            }
+        }
+        EXPECT_EQ (RoofPlanes.planeCount, c.planes) << c.file;
+        for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i)
+            vertices += (*RoofPlanes.planes)[i].vertexCount;
+        EXPECT_EQ (vertices, c.vertices) << c.file;
+        EXPECT_EQ (entries.release (), NoError);
+        EXPECT_TRUE (Host::St ().reports.empty ()) << c.file;
+    }
+}
 
 }   // namespace
