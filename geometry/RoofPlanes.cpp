@@ -12,8 +12,9 @@ void KillArray (T*** array)
     BMKillHandle (reinterpret_cast<GSHandle*> (array));
 }
 
+// Resizes the array to n entries.
 template <typename T>
-bool Grow (T** array, UInt32 n)
+bool Resize (T** array, UInt32 n)
 {
     return BMReallocHandle (reinterpret_cast<GSHandle> (array), Int32 (n * sizeof (T)), 2, 0) != nullptr;
 }
@@ -29,7 +30,8 @@ void OpenSlot (T** array, UInt32 n, UInt32 b)
 
 void FreeRoofPlanes (void)
 {
-    if (RoofPlanes.planeCount == 0)
+    // A block grown for a first plane that was never completed is released too.
+    if (RoofPlanes.planeCount == 0 && RoofPlanes.planes == nullptr)
         return;
     for (UInt32 i = 0; i < RoofPlanes.planeCount && RoofPlanes.planes != nullptr; ++i) {
         RoofPlane& plane = (*RoofPlanes.planes)[i];
@@ -53,11 +55,17 @@ bool InsertPlanePoint (UInt32 p, UInt32 b)
     if (b < 1 || b >= plane.vertexCount)
         return false;
     UInt32 n = plane.vertexCount + 1;
-    // Grow every array before moving any entry, so that a failure leaves the
-    // plane as it was (an array may just have spare room).
-    if (!Grow (plane.vertices, n) || !Grow (plane.edgeCodes, n) || !Grow (plane.planeCoords, n) ||
-        !Grow (plane.edgeElementGuids, n) || !Grow (plane.edgeKinds, n))
+    // Grow every array before moving any entry; on a failure the ones already
+    // grown go back to the old count, so that the plane stays as it was.
+    if (!Resize (plane.vertices, n) || !Resize (plane.edgeCodes, n) || !Resize (plane.planeCoords, n) ||
+        !Resize (plane.edgeElementGuids, n) || !Resize (plane.edgeKinds, n)) {
+        Resize (plane.vertices, n - 1);
+        Resize (plane.edgeCodes, n - 1);
+        Resize (plane.planeCoords, n - 1);
+        Resize (plane.edgeElementGuids, n - 1);
+        Resize (plane.edgeKinds, n - 1);
         return false;
+    }
     OpenSlot (plane.vertices, n, b);
     OpenSlot (plane.edgeCodes, n, b);
     OpenSlot (plane.planeCoords, n, b);

@@ -116,8 +116,8 @@ GSErrCode InitAddOn (void)
 GSErrCode FreeAddOnData (void)
 {
     FreeRoofPlanes ();
-    FreeObstacleLines (&WallLines);
-    FreeObstacleLines (&FillLines);
+    ClearSegments (&WallLines);
+    ClearSegments (&FillLines);
     FreeDummyList ();
     return 0;
 }

@@ -61,11 +61,6 @@ protected:
     }
 };
 
-std::string Utf8 (const char* text)
-{
-    return GS::UniString (text, CC_Default).ToUtf8 ();
-}
-
 TEST_F (TileDialog, OpensOnTheCatalogueAndTheCurrentSettings)
 {
     EXPECT_EQ (Open ({ Action (DGTest::Click (2)) }), 2);
@@ -206,7 +201,7 @@ TEST_F (TileDialog, LowPitchFoilWarning)
             const DGTest::AlertRecord& a = DGTest::Alerts ()[0];
             EXPECT_EQ (a.alertType, -2);
             EXPECT_EQ (a.title, "Vorlán hiba");
-            EXPECT_EQ (a.text.substr (0, 30), Utf8 (c.message == 69 ? "A tetö hajlásszöge alacsony, az" : "A tetö hajlásszöge alacsony, az").substr (0, 30));
+            EXPECT_EQ (a.text.rfind ("A tetö hajlásszöge alacsony", 0), 0u);
             EXPECT_NE (a.text.find (c.message == 69 ? "KOR330 és Nastrel KALDERO" : "csak a Nastrel KALDERO fólia"), std::string::npos) << label;
             EXPECT_EQ (a.button1, "Nem");
             EXPECT_EQ (a.button2, "Igen");

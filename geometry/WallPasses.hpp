@@ -1,0 +1,27 @@
+// Wall and fill passes: free edges of the roof planes that run along a
+// selected wall or fill are split where the outline ends and recoded as wall
+// or chimney abutments. They run after the classification, on the whole
+// store, with WallLines or FillLines.
+#ifndef WALLPASSES_HPP
+#define WALLPASSES_HPP
+
+#include "HostKit.hpp"
+
+void ApplyWalls (void);
+void ApplyFills (void);
+
+// One step on the edge starting at vertex `vertex` of plane `plane`; the
+// passes call them. Points go into the edge in their order along it; a
+// failed insertion leaves the edge as it was and recodes nothing.
+void SplitEdgeByWalls (UInt32 plane, UInt32 vertex);
+void CutEdgeByWallHeight (UInt32 plane, UInt32 vertex);
+void SplitEdgeByFills (UInt32 plane, UInt32 vertex);
+void RecodeEdgeByFills (UInt32 plane, UInt32 vertex);
+
+// The side test for the edge at `vertex` lying on the line (start to end):
+// true when the plane falls across the edge towards the line. A plane that
+// falls along the line (a verge on the fall line) or has no fall (level)
+// gives false.
+bool EdgeFallsTowardsLine (UInt32 plane, UInt32 vertex, const API_Coord& lineStart, const API_Coord& lineEnd);
+
+#endif
