@@ -1,0 +1,32 @@
+// Gives every edge of every new roof plane its EdgeCode and EdgeKind through
+// the polygon-topology engine.
+#ifndef EDGECLASSIFICATION_HPP
+#define EDGECLASSIFICATION_HPP
+
+#include "EdgeCodes.hpp"
+#include "PolyTopology.hpp"
+
+// A vertex within this of its contour's first vertex (each coordinate) closes the contour.
+constexpr double ContourCloseTolerance = 0.001;
+// Windows around a flat fold (degrees, both bounds strict) for the codes
+// without ridge tiles.
+constexpr double FlatFoldLow = 170.0;
+constexpr double FlatFoldHigh = 190.0;
+
+struct EdgeClass {
+    EdgeCode code;
+    EdgeKind kind;
+};
+
+// The code and kind of one edge from what the engine found: the vertex, the
+// upward unit normal of its polygon and, when the edge has a valid partner
+// polygon, that polygon's upward unit normal (neighbour null otherwise).
+EdgeClass ClassifyEdge (const TopoVertex& v, const API_Coord3D& own, const API_Coord3D* neighbour);
+
+// Matches every new plane of the store, runs the engine on the new planes
+// and writes their vertices, in-plane coordinates, codes and kinds back.
+// False when the engine cannot be built or rejects its input; no plane is
+// then written back.
+bool ClassifyRoofEdges (void);
+
+#endif

@@ -1,0 +1,172 @@
+// Random plane sets through the edge classification: whatever the planes,
+// the classification must neither crash nor read or write outside its
+// blocks, must leak nothing, and on success must leave every plane's
+// arrays at its vertex count. The add-on runs in-process, bound to the
+// stand-in host; an input may also make one allocation fail.
+#include "AddOnEntry.hpp"
+#include "Host.hpp"
+#include "geometry/EdgeClassification.hpp"
+#include "geometry/RoofPlanes.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+ExportedFuncAddrs entries;
+
+struct Bytes {
+    const uint8_t* data;
+    size_t         size;
+    size_t         at = 0;
+    uint8_t Next () { return at < size ? data[at++] : 0; }
+    bool    Done () const { return at >= size; }
+};
+
+// Coordinates on a 0.25 grid, so that planes meet, overlap and cross often;
+// now and then a nudge below the tolerances.
+double Coord (Bytes& in)
+{
+    uint8_t b = in.Next ();
+    double v = (int (b & 0x3f) - 32) * 0.25;
+    if ((b & 0xc0) == 0xc0)
+        v += 0.004;
+    return v;
+}
+
+template <typename T>
+T** NewArray (size_t n)
+{
+    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
+}
+
+bool AppendPlane (const std::vector<API_Coord3D>& pts, Int16 isNew, const API_Coord3D& normal)
+{
+    UInt32 i = RoofPlanes.planeCount;
+    GSHandle grown = RoofPlanes.planes == nullptr
+                         ? BMAllocateHandle (Int32 (sizeof (RoofPlane)), 0, 0)
+                         : BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), Int32 ((i + 1) * sizeof (RoofPlane)), 2, 0);
+    if (grown == nullptr)
+        return false;
+    RoofPlanes.planes = reinterpret_cast<RoofPlane**> (grown);
+    RoofPlane p = {};
+    size_t n = pts.size ();
+    p.isNew = isNew;
+    p.vertexCount = UInt32 (n);
+    p.vertices = NewArray<API_Coord3D> (n);
+    p.edgeCodes = NewArray<Int16> (n);
+    p.planeCoords = NewArray<PlanePoint> (n);
+    p.edgeElementGuids = NewArray<API_Guid> (n);
+    p.edgeKinds = NewArray<Int16> (n);
+    for (size_t k = 0; k < n; ++k)
+        (*p.vertices)[k] = pts[k];
+    double len = std::sqrt (normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+    p.pitch = len > 0 ? std::acos (std::fabs (normal.z) / len) : 0.0;
+    p.refLineStart = PlanCoord { pts[0].x, pts[0].y };
+    p.refLineEnd = PlanCoord { pts[0].x + normal.y, pts[0].y - normal.x };
+    (*RoofPlanes.planes)[i] = p;
+    RoofPlanes.planeCount = i + 1;
+    return true;
+}
+
+// A plane set from the bytes: per plane a flag byte, a vertex count, then
+// the points of an outer contour and perhaps of a hole, each closed by a
+// repeat of its first point. Heights follow the plane's own slope unless
+// the flag asks for free heights (non-planar input).
+void BuildPlanes (Bytes& in)
+{
+    UInt32 planes = in.Next () % 8 + 1;
+    std::vector<API_Coord3D> previous;
+    for (UInt32 i = 0; i < planes && !in.Done (); ++i) {
+        uint8_t flags = in.Next ();
+        Int16 isNew = (flags & 7) != 0 ? 1 : 0;
+        if ((flags & 0x80) != 0 && !previous.empty ()) {
+            AppendPlane (previous, isNew, API_Coord3D { 0, 0, 1 });       // a copied duplicate
+            continue;
+        }
+        double sx = (int (in.Next () % 9) - 4) * 0.25;
+        double sy = (int (in.Next () % 9) - 4) * 0.25;
+        double z0 = Coord (in);
+        std::vector<API_Coord3D> pts;
+        int contours = (flags & 0x40) != 0 ? 2 : 1;
+        for (int c = 0; c < contours; ++c) {
+            UInt32 n = in.Next () % 8 + 3;
+            size_t first = pts.size ();
+            for (UInt32 k = 0; k < n; ++k) {
+                double x = Coord (in), y = Coord (in);
+                double z = (flags & 0x20) != 0 ? Coord (in) : z0 + sx * x + sy * y;
+                pts.push_back (API_Coord3D { x, y, z });
+            }
+            pts.push_back (pts[first]);
+        }
+        if (!AppendPlane (pts, isNew, API_Coord3D { -sx, -sy, 1 }))
+            return;
+        previous = pts;
+    }
+}
+
+bool ValidCode (Int16 c)
+{
+    static const Int16 codes[] = { -1, 11, 12, 21, 22, 31, 32, 33, 41, 42, 43, 51, 52, 53, 54, 55, 56, 111 };
+    for (Int16 k : codes)
+        if (k == c)
+            return true;
+    return false;
+}
+
+void Check (bool condition)
+{
+    if (!condition)
+        __builtin_trap ();
+}
+
+}   // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    Host::Reset ();
+    GetExportedFuncAddrs (&entries);
+    SetImportedFuncAddrs (&Host::Table ());
+    entries.registerMenus ();
+    entries.initialize (Host::Context ());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    Host::St ().project.elements.clear ();
+    Host::St ().reports.clear ();
+    Host::St ().calls.clear ();
+    GSRootTest::ClearDebugLog ();
+    Bytes in { data, size };
+    Int32 failOn = size > 0 ? Int32 (data[size - 1] % 48) : 0;
+    Int32 handles = GSRootTest::LiveHandleCount ();
+    Int32 ptrs = GSRootTest::LivePtrCount ();
+    BuildPlanes (in);
+    Int32 storeHandles = GSRootTest::LiveHandleCount ();
+    if (failOn > 40)
+        GSRootTest::FailAllocationOn (failOn - 40);
+    bool ok = ClassifyRoofEdges ();
+    GSRootTest::FailAllocationOn (0);
+    // The engine's own blocks are gone; the store's were only resized.
+    Check (GSRootTest::LiveHandleCount () == storeHandles);
+    Check (GSRootTest::LivePtrCount () == ptrs);
+    for (UInt32 i = 0; ok && i < RoofPlanes.planeCount; ++i) {
+        const RoofPlane& p = (*RoofPlanes.planes)[i];
+        if (p.isNew != 1)
+            continue;
+        Int32 n = Int32 (p.vertexCount);
+        Check (BMGetHandleSize (reinterpret_cast<GSHandle> (p.vertices)) == n * Int32 (sizeof (API_Coord3D)));
+        Check (BMGetHandleSize (reinterpret_cast<GSHandle> (p.edgeCodes)) == n * Int32 (sizeof (Int16)));
+        Check (BMGetHandleSize (reinterpret_cast<GSHandle> (p.planeCoords)) == n * Int32 (sizeof (PlanePoint)));
+        Check (BMGetHandleSize (reinterpret_cast<GSHandle> (p.edgeElementGuids)) == n * Int32 (sizeof (API_Guid)));
+        Check (BMGetHandleSize (reinterpret_cast<GSHandle> (p.edgeKinds)) == n * Int32 (sizeof (Int16)));
+        for (Int32 k = 0; k < n; ++k)
+            Check (ValidCode ((*p.edgeCodes)[k]));
+    }
+    FreeRoofPlanes ();
+    Check (GSRootTest::LiveHandleCount () == handles);
+    return 0;
+}
