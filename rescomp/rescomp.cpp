@@ -7,9 +7,12 @@
 //   DLOG <id>            dialog; then its lines taken verbatim; END
 //   MDID <id> <a> <b>    add-on identifier: length 8, then two 32-bit numbers
 //   DATA <type> <id> "file"   raw bytes of a file (path relative to the source)
+//   PART <file id> <folder id> "manifest"   a library part packed from its
+//                        sources (partpack/PartPack.hpp) as FILE and FLDR
 // Quoted items know \" \\ \r \n \t. Texts are UTF-8 in the sources; for hosts
 // 15 and 16 they are stored in Windows-1250 with o for the letter o-double-acute.
 #include "ResourceFormat.hpp"
+#include "../partpack/PartPack.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -210,6 +213,33 @@ void ReadSource (const std::string& path, std::vector<Entry>* entries)
             e.type = FourCC (type);
             e.id = int32_t (id);
             e.data.assign (std::istreambuf_iterator<char> (bin), std::istreambuf_iterator<char> ());
+        } else if (kw == "PART") {
+            int folderId = 0;
+            if (!(ss >> id >> folderId))
+                Fail ("PART <file id> <folder id> \"manifest\" expected");
+            size_t pos = size_t (ss.tellg ());
+            std::string file = ParseQuoted (line, &pos);
+            std::string full = file[0] == '/' ? file : DirOf (path) + "/" + file;
+            PartPack::Packed part;
+            PartPack::Error err;
+            if (!PartPack::Pack (full, &part, &err)) {
+                currentFile = err.file;
+                currentLine = err.line;
+                Fail (err.text);
+            }
+            Entry fileEntry;
+            fileEntry.type = FourCC ("FILE");
+            fileEntry.id = int32_t (id);
+            fileEntry.data = PartPack::FileResource (part.file, hostVersion);
+            for (const Entry& old : *entries)
+                if (old.type == fileEntry.type && old.id == fileEntry.id)
+                    Fail ("resource defined twice: FILE " + std::to_string (id));
+            entries->push_back (std::move (fileEntry));
+            e.type = FourCC ("FLDR");
+            e.id = int32_t (folderId);
+            if (!PartPack::FolderResource (part.fileName, hostVersion, &e.data))
+                Fail ("the part's file name does not fit the folder entry of this host");
+            id = folderId;
         } else {
             Fail ("unknown statement " + kw);
         }
