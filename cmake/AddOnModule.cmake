@@ -18,7 +18,12 @@ add_library(${SDV_MODULE_NAME} MODULE
     $<TARGET_OBJECTS:sdvresources>)
 set_target_properties(${SDV_MODULE_NAME} PROPERTIES PREFIX "")
 target_link_libraries(${SDV_MODULE_NAME} PRIVATE GSRoot InputOutput DG ${CMAKE_DL_LIBS})
-if(NOT WIN32)
+if(WIN32)
+    # The host loads Windows plug-ins named .apx and calls the two exports by
+    # ordinal; the .def file is the whole export table.
+    set_target_properties(${SDV_MODULE_NAME} PROPERTIES SUFFIX ".apx")
+    target_sources(${SDV_MODULE_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Sindovaris.def)
+else()
     target_link_options(${SDV_MODULE_NAME} PRIVATE
         -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined)
 endif()

@@ -1,31 +1,72 @@
 #!/usr/bin/env bash
 # Builds the four variants (hosts 15, 16 32-bit, 17, 18) and runs the whole
-# test suite of each, then the host-18 suite once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# test suite of each, the host-18 suite once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the four Windows builds (w15 to w18,
+# MinGW-w64) with their whole suites under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
-failed=()
+# A build has few large files, so one build leaves most cores idle: several
+# variants build at once (each with -j$jobs; memory allows about one per 4 cores).
+lanes=$(( jobs / 4 > 1 ? jobs / 4 : 1 ))
+mkdir -p build
+
+# Configures, builds and tests one variant; its output goes to build/NAME.log,
+# the test run's to build/NAME.test.log, the outcome to build/NAME.result.
 run_variant () {
     local name=$1; shift
-    local log="build/$name.log"
-    echo "=== $name"
+    local log="build/$name.log" result="build/$name.result"
+    echo running >"$result"
     if ! cmake -S . -B "build/$name" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$log" 2>&1; then
-        tail -n 30 "$log"; failed+=("$name"); return
+        echo configure >"$result"; return
     fi
     if ! cmake --build "build/$name" -j "$jobs" >>"$log" 2>&1; then
-        grep -E -A3 'error|warning' "$log" | head -n 60; failed+=("$name"); return
+        echo build >"$result"; return
     fi
-    if ! ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 300; then
-        failed+=("$name")
+    if ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 300 >"build/$name.test.log" 2>&1; then
+        echo passed >"$result"
+    else
+        echo tests >"$result"
     fi
 }
-mkdir -p build
+
+windows_variant () {
+    local v=$1 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+    [ "$v" = 16 ] && toolchain=$PWD/cmake/mingw-w64-i686.cmake
+    # A fresh Wine prefix each run; the wrapper makes it on first use.
+    local prefix=$PWD/build/w$v/wine-prefix
+    rm -rf "$prefix"
+    run_variant "w$v" -DHOST_VERSION="$v" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; fi
+}
+
+start () {
+    while [ "$(jobs -rp | wc -l)" -ge "$lanes" ]; do wait -n || true; done
+    "$@" &
+}
+
+# Longest first.
+start run_variant h18-asan -DHOST_VERSION=18 -DSDV_SANITIZE=ON
 for v in 15 16 17 18; do
-    run_variant "h$v" -DHOST_VERSION=$v
+    start windows_variant "$v"
 done
-run_variant "h18-asan" -DHOST_VERSION=18 -DSDV_SANITIZE=ON
+for v in 15 16 17 18; do
+    start run_variant "h$v" -DHOST_VERSION="$v"
+done
+wait
+
+failed=()
+for name in h15 h16 h17 h18 h18-asan w15 w16 w17 w18; do
+    echo "=== $name"
+    result=$(cat "build/$name.result" 2>/dev/null || echo missing)
+    case "$result" in
+        configure) tail -n 30 "build/$name.log" ;;
+        build) grep -E -A3 'error|warning' "build/$name.log" | head -n 60 ;;
+        *) cat "build/$name.test.log" 2>/dev/null || true ;;
+    esac
+    [ "$result" = passed ] || failed+=("$name")
+done
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAILED variants: ${failed[*]}"
     exit 1

@@ -9,6 +9,7 @@
 #endif
 
 #include <cstring>
+#include <string>
 
 #ifndef SDV_MODULE_PATH
 #define SDV_MODULE_PATH ""
@@ -18,12 +19,26 @@ namespace Host {
 
 namespace {
 
+#if defined(_WIN32)
+// The host's paths are UTF-8 with '/'. LoadLibrary gets the full path, since
+// a relative one would send it through the DLL search path.
+std::wstring FullWidePath (const std::string& utf8)
+{
+    std::wstring wide (utf8.size () + 1, L'\0');
+    int n = MultiByteToWideChar (CP_UTF8, 0, utf8.c_str (), -1, &wide[0], int (wide.size ()));
+    wide.resize (n > 0 ? size_t (n - 1) : 0);
+    wchar_t full[1024];
+    DWORD len = GetFullPathNameW (wide.c_str (), 1024, full, nullptr);
+    return len > 0 && len < 1024 ? std::wstring (full, len) : wide;
+}
+#endif
+
 void* OpenLibrary (const std::string& path, std::string* error)
 {
 #if defined(_WIN32)
-    HMODULE h = LoadLibraryA (path.c_str ());
+    HMODULE h = LoadLibraryW (FullWidePath (path).c_str ());
     if (h == nullptr && error != nullptr)
-        *error = "LoadLibrary failed for " + path;
+        *error = "LoadLibrary failed for " + path + " (error " + std::to_string (GetLastError ()) + ")";
     return reinterpret_cast<void*> (h);
 #else
     void* h = dlopen (path.c_str (), RTLD_NOW | RTLD_LOCAL);
@@ -138,7 +153,27 @@ GSResModule Module::Resources ()
 
 std::string DefaultModulePath ()
 {
+#if defined(_WIN32)
+    // The module sits beside the host's program (the build's one output
+    // folder); the path the build knows is the build machine's, not Windows'.
+    std::string built = SDV_MODULE_PATH;
+    size_t slash = built.find_last_of ("/\\");
+    std::string name = slash == std::string::npos ? built : built.substr (slash + 1);
+    wchar_t wide[1024];
+    DWORD n = GetModuleFileNameW (nullptr, wide, 1024);
+    if (n == 0 || n >= 1024)
+        return name;
+    char utf8[4096];
+    int len = WideCharToMultiByte (CP_UTF8, 0, wide, int (n), utf8, int (sizeof utf8), nullptr, nullptr);
+    std::string dir (utf8, len > 0 ? size_t (len) : 0);
+    for (char& c : dir)
+        if (c == '\\')
+            c = '/';
+    size_t end = dir.find_last_of ('/');
+    return end == std::string::npos ? name : dir.substr (0, end + 1) + name;
+#else
     return SDV_MODULE_PATH;
+#endif
 }
 
 }   // namespace Host

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -156,6 +154,34 @@ ResModuleData* ModuleData (GSResModule m)
     if (m <= 0 || size_t (m) > s.modules.size ())
         return nullptr;
     return s.modules[size_t (m) - 1].get ();
+}
+
+// Paths are UTF-8; Windows opens such a path only through its UTF-16 calls.
+std::FILE* OpenForReading (const char* utf8Path)
+{
+#if defined(_WIN32)
+    static_assert (sizeof (wchar_t) == sizeof (UniChar), "UTF-16 wide characters");
+    std::vector<UniChar> wide (std::strlen (utf8Path) + 1);
+    if (CHANSI2Unicode (utf8Path, -1, wide.data (), Int32 (wide.size ()), CC_UTF8) < 0)
+        return nullptr;
+    return _wfopen (reinterpret_cast<const wchar_t*> (wide.data ()), L"rb");
+#else
+    return std::fopen (utf8Path, "rb");
+#endif
+}
+
+bool ReadWholeFile (const char* utf8Path, std::vector<unsigned char>* data)
+{
+    std::FILE* f = OpenForReading (utf8Path);
+    if (f == nullptr)
+        return false;
+    unsigned char buf[65536];
+    size_t n;
+    while ((n = std::fread (buf, 1, sizeof buf, f)) > 0)
+        data->insert (data->end (), buf, buf + n);
+    bool ok = std::ferror (f) == 0;
+    std::fclose (f);
+    return ok;
 }
 
 bool ParseBlob (const std::vector<unsigned char>& file, ResModuleData* mod)
@@ -375,10 +401,9 @@ GSResModule RSOpenModuleFile (const char* path)
     for (size_t i = 0; i < s.modules.size (); ++i)
         if (s.modules[i]->path == path)
             return GSResModule (i + 1);
-    std::ifstream in (path, std::ios::binary);
-    if (!in)
+    std::vector<unsigned char> file;
+    if (!ReadWholeFile (path, &file))
         return InvalidResModule;
-    std::vector<unsigned char> file ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
     auto mod = std::make_unique<ResModuleData> ();
     mod->path = path;
     if (!ParseBlob (file, mod.get ()))

@@ -19,6 +19,14 @@
 #  define GSROOT_DLL __attribute__((visibility("default")))
 #endif
 
+// MinGW's "printf" checks Microsoft's formats (no %zu); DBPrintf formats the
+// C99 way there too (libstdc++ selects MinGW's own vsnprintf).
+#if defined(__MINGW32__)
+#  define GSROOT_PRINTF_FORMAT(f, a) __attribute__((format(gnu_printf, f, a)))
+#else
+#  define GSROOT_PRINTF_FORMAT(f, a) __attribute__((format(printf, f, a)))
+#endif
+
 typedef int8_t   Int8;
 typedef uint8_t  UInt8;
 typedef int16_t  Int16;
@@ -65,7 +73,7 @@ GSROOT_DLL Int32 CHUnicode2ANSI (const UniChar* source, Int32 sourceLen, char* d
 GSROOT_DLL Int32 CHCompareTexts (const char* text1, const char* text2, Int32 len1, Int32 len2, Int32 caseType, GSCharCode charCode);
 
 // Debug print: captured by the host (GSRootTest::DebugLog).
-GSROOT_DLL void DBPrintf (const char* format, ...) __attribute__((format(printf, 1, 2)));
+GSROOT_DLL void DBPrintf (const char* format, ...) GSROOT_PRINTF_FORMAT (1, 2);
 
 // Resource modules. A module file carries its resources embedded; the host
 // and the add-on open them by the file's path.
