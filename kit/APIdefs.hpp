@@ -252,7 +252,7 @@ struct AddParRecord {
     Int32 dim1, dim2;
     union {
         double   real;
-        UniChar  uStr[256];
+        UniChar  uStr[1024];       // texts of at most 1024 units with the terminator
         GSHandle array;            // doubles, or back-to-back UTF-16 texts
     } value;
 };

@@ -4,6 +4,7 @@
 #define HOST_HPP
 
 #include "HostFuncs.hpp"
+#include "Gdl.hpp"
 
 #include <map>
 #include <string>
@@ -57,7 +58,7 @@ struct Element {
     Int32                     index = 0;   // among the elements of its type, from 1 (hosts 15 to 17)
     std::vector<RoofTopPlane> topPlanes;   // roofs: the top surface; the thickness is in the record
     std::vector<API_Coord>    outline;     // walls and fills: the plan outline
-    std::vector<AddParRecord> params;      // library-part objects
+    Gdl::ParamList            params;      // library-part objects: their parameter values
 
     const API_Guid& Guid () const { return record.header.guid; }
     Int32 Type () const { return record.header.typeID; }
@@ -104,6 +105,7 @@ struct State {
     bool registrationFinished = false;
     std::map<Int16, MenuCommandHandler> menuHandlers;   // by menu string-list id
     int keepLoadedCalls = 0;
+    int rebuiltObjects = 0;                            // 'RPAS' calls
     int openBrackets = 0;
     int closedBrackets = 0;
     std::vector<std::string> errors;                   // misuse of the host interface

@@ -2,6 +2,9 @@
 // and the element tools (suspension, grouping).
 #include "HostTable.hpp"
 
+#include "HostLibrary.hpp"
+#include "LibraryParts.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,7 +32,7 @@ GSErrCode ElementGet (HostContextPtr ctx, ElementRecord* element, UInt32 /*mask*
     return NoError;
 }
 
-GSErrCode ElementCreate (HostContextPtr ctx, ElementRecord* element, ElementMemo* /*memo*/)
+GSErrCode ElementCreate (HostContextPtr ctx, ElementRecord* element, ElementMemo* memo)
 {
     SDV_ENTER ("ACAPI_Element_Create", ctx, 0);
     if (element == nullptr)
@@ -37,8 +40,17 @@ GSErrCode ElementCreate (HostContextPtr ctx, ElementRecord* element, ElementMemo
     Int32 type = element->header.typeID;
     if (type != ElemType_Marker && type != ElemType_Object)
         return APIERR_BADID;
+    // An object takes its part's parameters, with the values the add-on gave.
+    Gdl::ParamList params;
+    if (type == ElemType_Object) {
+        if (!LibPartDefaults (element->object.libInd, &params))
+            return APIERR_BADINDEX;
+        if (memo != nullptr)
+            FromAddPars (memo->params, memo->paramCount, &params);
+    }
     API_Guid guid = AddElement (type, element->header.layer, element->header.floorInd);
     Element* e = FindElementToChange (guid);
+    e->params = params;
     ElementHead head = e->record.header;
     e->record = *element;
     head.groupId = 0;

@@ -108,6 +108,7 @@ const HostFuncTable& Table ()
     PutProjectOps (&table);
     PutElementOps (&table);
     Put3DOps (&table);
+    PutLibraryOps (&table);
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include "HostTable.hpp"
 
 #include "DGTest.hpp"
+#include "HostLibrary.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -164,8 +165,7 @@ GSErrCode StoryInfoOf (StoryInfo* info)
 
 bool HoldsLibrary (const IO::Location& location)
 {
-    IO::File file (location);
-    return file.Open () == IO::NoError;
+    return LoadLibraryFile (location);
 }
 
 GSErrCode Environment (HostContextPtr ctx, Int32 selector, void* par1, void* /*par2*/, void* /*par3*/)
@@ -275,6 +275,13 @@ GSErrCode UtilityCall (HostContextPtr ctx, Int32 selector, void* par1, void* par
         if (type == ElemType_Zombie)
             return APIERR_BADID;
         *static_cast<Int32*> (par2) = type;
+        return NoError;
+    }
+    if (selector == Sel_RebuildParams) {
+        const ElementHead* head = static_cast<const ElementHead*> (par1);
+        if (head == nullptr || FindElement (head->guid) == nullptr)
+            return APIERR_BADID;
+        ++St ().rebuiltObjects;
         return NoError;
     }
     return APIERR_BADPARS;

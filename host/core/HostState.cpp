@@ -1,6 +1,7 @@
 #include "Host.hpp"
 
 #include "DGTest.hpp"
+#include "LibraryParts.hpp"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ void Reset ()
 {
     St () = State ();
     DGTest::Reset ();
+    ClearLibParts ();
 }
 
 HostContextPtr Context ()

@@ -29,6 +29,7 @@ void PutShellOps (HostFuncTable* table);
 void PutProjectOps (HostFuncTable* table);
 void PutElementOps (HostFuncTable* table);
 void Put3DOps (HostFuncTable* table);
+void PutLibraryOps (HostFuncTable* table);
 
 }   // namespace Host
 
