@@ -187,24 +187,34 @@ void GroupRoofTiles (void)
         }
         Int32 count = 1;
         reinterpret_cast<ElementHead*> (*heads)[0].guid = PlaneAt (Int32 (j)).roofGuid;
+        // A head list that cannot grow ends the grouping, as a failed first
+        // allocation does: a roof grouped with only part of its objects
+        // would be worse than no group.
         auto append = [&heads, &count] (const API_Guid& g) {
             if (BMReallocHandle (heads, Int32 ((count + 1) * sizeof (ElementHead)), 2, 0) == nullptr)
-                return;
+                return false;
             ElementHead& h = reinterpret_cast<ElementHead*> (*heads)[count++];
             std::memset (&h, 0, sizeof h);
             h.guid = g;
+            return true;
         };
-        for (UInt32 m = j; m < RoofPlanes.planeCount; ++m) {
+        bool complete = true;
+        for (UInt32 m = j; complete && m < RoofPlanes.planeCount; ++m) {
             RoofPlane& pm = PlaneAt (Int32 (m));
             if (pm.isNew != 0 || (m != j && pm.roofGuid != PlaneAt (Int32 (j)).roofGuid))
                 continue;
             if (GuidIsSet (pm.tilesGuid)) {
-                append (pm.tilesGuid);
-                for (UInt32 k = 0; k + 1 < pm.vertexCount; ++k)
+                complete = append (pm.tilesGuid);
+                for (UInt32 k = 0; complete && k + 1 < pm.vertexCount; ++k)
                     if (GuidIsSet ((*pm.edgeElementGuids)[k]))
-                        append ((*pm.edgeElementGuids)[k]);
+                        complete = append ((*pm.edgeElementGuids)[k]);
             }
             pm.isNew = 1;
+        }
+        if (!complete) {
+            BMKillHandle (&heads);
+            HostReportText (GetResString (17), true);
+            return;
         }
         ACAPI_Element_Tool (reinterpret_cast<ElementHead*> (*heads), count, Sel_Group, nullptr);
         BMKillHandle (&heads);
