@@ -1,6 +1,7 @@
 // Edge classification: the rules on their own, then whole roofs, built in
 // the store directly or read from the stand-in's 3D model.
 #include "AddOnFixture.hpp"
+#include "TestPlanes.hpp"
 
 #include "AddOnEntry.hpp"
 #include "ProjectFile.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr double RadPerDeg = 1.0 / 57.29577951308232;
 
-using Ring = std::vector<API_Coord3D>;
+using TestPlanes::Ring;
 
 // ---------------------------------------------------------------------------
 // The rules
@@ -122,52 +123,22 @@ protected:
     }
 
     // A plane put into the store the way the reader leaves it; its codes
-    // hold 77 so that a write-back shows.
+    // hold 77 and its in-plane coordinates 99 so that a write-back shows.
     // Each contour closed by a repeat of its first vertex unless 'close' is false.
     void AddPlane (const std::vector<Ring>& contours, Int16 isNew = 1, bool close = true)
     {
-        std::vector<API_Coord3D> pts;
-        for (const Ring& r : contours) {
-            pts.insert (pts.end (), r.begin (), r.end ());
-            if (close)
-                pts.push_back (r[0]);
+        std::vector<API_Coord3D> pts = TestPlanes::Closed (contours);
+        if (!close) {
+            pts.clear ();
+            for (const Ring& r : contours)
+                pts.insert (pts.end (), r.begin (), r.end ());
         }
-        UInt32 n = UInt32 (pts.size ());
-        UInt32 i = RoofPlanes.planeCount;
-        if (RoofPlanes.planes == nullptr)
-            RoofPlanes.planes = reinterpret_cast<RoofPlane**> (BMAllocateHandle (Int32 (sizeof (RoofPlane)), 0, 0));
-        else
-            BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), Int32 ((i + 1) * sizeof (RoofPlane)), 2, 0);
-        RoofPlane& p = (*RoofPlanes.planes)[i];
-        p = RoofPlane {};
-        p.isNew = isNew;
-        p.vertexCount = n;
-        p.vertices = reinterpret_cast<API_Coord3D**> (BMAllocateHandle (Int32 (n * sizeof (API_Coord3D)), 0, 0));
-        p.edgeCodes = reinterpret_cast<Int16**> (BMAllocateHandle (Int32 (n * sizeof (Int16)), 0, 0));
-        p.planeCoords = reinterpret_cast<PlanePoint**> (BMAllocateHandle (Int32 (n * sizeof (PlanePoint)), 0, 0));
-        p.edgeElementGuids = reinterpret_cast<API_Guid**> (BMAllocateHandle (Int32 (n * sizeof (API_Guid)), 0, 0));
-        p.edgeKinds = reinterpret_cast<Int16**> (BMAllocateHandle (Int32 (n * sizeof (Int16)), 0, 0));
-        for (UInt32 k = 0; k < n; ++k) {
-            (*p.vertices)[k] = pts[k];
-            (*p.edgeCodes)[k] = 77;
-            (*p.planeCoords)[k] = PlanePoint { 99, 99 };
+        UInt32 i = TestPlanes::AppendPlane (pts, TestPlanes::UpwardNormal (contours[0]), isNew);
+        ASSERT_NE (i, TestPlanes::NoPlane);
+        for (UInt32 k = 0; k < Plane (i).vertexCount; ++k) {
+            (*Plane (i).edgeCodes)[k] = 77;
+            (*Plane (i).planeCoords)[k] = PlanePoint { 99, 99 };
         }
-        // Newell's normal of the outer contour, turned upwards.
-        API_Coord3D nrm = {};
-        const Ring& o = contours[0];
-        for (size_t k = 0; k < o.size (); ++k) {
-            const API_Coord3D& a = o[k];
-            const API_Coord3D& b = o[(k + 1) % o.size ()];
-            nrm.x += (a.y - b.y) * (a.z + b.z);
-            nrm.y += (a.z - b.z) * (a.x + b.x);
-            nrm.z += (a.x - b.x) * (a.y + b.y);
-        }
-        if (nrm.z < 0)
-            nrm = { -nrm.x, -nrm.y, -nrm.z };
-        p.pitch = std::acos (nrm.z / std::sqrt (nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z));
-        p.refLineStart = PlanCoord { pts[0].x, pts[0].y };
-        p.refLineEnd = PlanCoord { pts[0].x + nrm.y, pts[0].y - nrm.x };
-        RoofPlanes.planeCount = i + 1;
     }
 
     // A roof of the stand-in, read into the store by the reader.

@@ -5,8 +5,7 @@
 // stand-in host; an input may also make one allocation fail.
 #include "AddOnEntry.hpp"
 #include "Host.hpp"
-#include "geometry/EdgeClassification.hpp"
-#include "geometry/RoofPlanes.hpp"
+#include "../addon/TestPlanes.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -36,39 +35,9 @@ double Coord (Bytes& in)
     return v;
 }
 
-template <typename T>
-T** NewArray (size_t n)
-{
-    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
-}
-
 bool AppendPlane (const std::vector<API_Coord3D>& pts, Int16 isNew, const API_Coord3D& normal)
 {
-    UInt32 i = RoofPlanes.planeCount;
-    GSHandle grown = RoofPlanes.planes == nullptr
-                         ? BMAllocateHandle (Int32 (sizeof (RoofPlane)), 0, 0)
-                         : BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), Int32 ((i + 1) * sizeof (RoofPlane)), 2, 0);
-    if (grown == nullptr)
-        return false;
-    RoofPlanes.planes = reinterpret_cast<RoofPlane**> (grown);
-    RoofPlane p = {};
-    size_t n = pts.size ();
-    p.isNew = isNew;
-    p.vertexCount = UInt32 (n);
-    p.vertices = NewArray<API_Coord3D> (n);
-    p.edgeCodes = NewArray<Int16> (n);
-    p.planeCoords = NewArray<PlanePoint> (n);
-    p.edgeElementGuids = NewArray<API_Guid> (n);
-    p.edgeKinds = NewArray<Int16> (n);
-    for (size_t k = 0; k < n; ++k)
-        (*p.vertices)[k] = pts[k];
-    double len = std::sqrt (normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-    p.pitch = len > 0 ? std::acos (std::fabs (normal.z) / len) : 0.0;
-    p.refLineStart = PlanCoord { pts[0].x, pts[0].y };
-    p.refLineEnd = PlanCoord { pts[0].x + normal.y, pts[0].y - normal.x };
-    (*RoofPlanes.planes)[i] = p;
-    RoofPlanes.planeCount = i + 1;
-    return true;
+    return TestPlanes::AppendPlane (pts, normal, isNew) != TestPlanes::NoPlane;
 }
 
 // A plane set from the bytes: per plane a flag byte, a vertex count, then
