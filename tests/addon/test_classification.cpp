@@ -8,6 +8,8 @@
 #include "geometry/EdgeClassification.hpp"
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
+#include "geometry/Obstacles.hpp"
+#include "geometry/WallPasses.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -592,6 +594,15 @@ TEST_F (SampleClassification, EveryRoofGetsItsEdgeTypes)
         { "chimney.json",
           { { 0, { 3, 1, 3.5 }, { 5, 1, 3.5 }, edgecode_skylight_lower, edgekind_skylight_lower },
             { 0, { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, edgecode_skylight_upper, edgekind_skylight_upper } } },
+        { "mansard.json",
+          { { 0, { 0, 1, 5 }, { 10, 1, 5 }, edgecode_break, edgekind_break },
+            { 1, { 0, 1, 5 }, { 10, 1, 5 }, edgecode_break, edgekind_break },
+            { 2, { 0, 7, 5 }, { 10, 7, 5 }, edgecode_break, edgekind_break },
+            { 3, { 0, 7, 5 }, { 10, 7, 5 }, edgecode_break, edgekind_break },
+            { 1, { 0, 4, 6 }, { 10, 4, 6 }, edgecode_ridge, edgekind_ridge },
+            { 3, { 0, 4, 6 }, { 10, 4, 6 }, edgecode_ridge, edgekind_ridge },
+            { 0, { 0, 0, 3 }, { 10, 0, 3 }, edgecode_eaves, edgekind_level_lower },
+            { 1, { 10, 1, 5 }, { 10, 4, 6 }, edgecode_gable, edgekind_fall_line } } },
         { "lean-to.json",
           { { 0, { 8, 4, 5 }, { 0, 4, 5 }, edgecode_shed_ridge, edgekind_level_upper },
             { 0, { 0, 0, 3 }, { 8, 0, 3 }, edgecode_eaves, edgekind_level_lower },
@@ -607,6 +618,77 @@ TEST_F (SampleClassification, EveryRoofGetsItsEdgeTypes)
             EXPECT_EQ (got.kind, e.kind) << "plane " << e.plane << " (" << e.a.x << ", " << e.a.y << ") - (" << e.b.x << ", " << e.b.y << ")";
         }
         EXPECT_TRUE (Host::St ().reports.empty ());
+    }
+}
+
+// The selected walls and fills of the project as the tiling driver lists
+// them: one line per pair of outline points, a wall over its story's level
+// plus its bottom offset up to its height, a fill without bounds.
+void ListObstacles ()
+{
+    ClearSegments (&WallLines);
+    ClearSegments (&FillLines);
+    const Host::Project& project = Host::St ().project;
+    for (const Host::Element& e : project.elements) {
+        bool wall = e.Type () == ElemType_Wall;
+        if (!wall && e.Type () != ElemType_Fill)
+            continue;
+        double zLow = FillLowZ, zHigh = FillHighZ;
+        if (wall) {
+            ASSERT_EQ (e.record.wall.mustBeZero, 0);
+            double level = 0.0;
+            for (const Host::Story& st : project.stories)
+                if (st.index == e.record.header.floorInd)
+                    level = st.level;
+            zLow = level + e.record.wall.bottomOffset;
+            zHigh = zLow + e.record.wall.height;
+        }
+        for (size_t k = 0; k + 1 < e.outline.size (); ++k)
+            ASSERT_EQ (AddSegment (wall ? &WallLines : &FillLines, e.outline[k], e.outline[k + 1], zLow, zHigh), NoError);
+    }
+}
+
+TEST_F (SampleClassification, WallsAndFillsRecodeTheEdgesAlongThem)
+{
+    const SampleCase cases[] = {
+        // The wall behind the lean-to rises past its upper edge.
+        { "lean-to.json",
+          { { 0, { 8, 4, 5 }, { 0, 4, 5 }, edgecode_wall_upper, edgekind_level_upper },
+            { 0, { 0, 0, 3 }, { 8, 0, 3 }, edgecode_eaves, edgekind_level_lower },
+            { 0, { 8, 0, 3 }, { 8, 4, 5 }, edgecode_gable, edgekind_fall_line } } },
+        // The south wall rises past the eaves; the north eaves rests on its wall.
+        { "eaves-walls.json",
+          { { 0, { 0, 0, 3 }, { 10, 0, 3 }, edgecode_wall_eaves, edgekind_level_lower },
+            { 1, { 10, 8, 3 }, { 0, 8, 3 }, edgecode_eaves, edgekind_level_lower },
+            { 0, { 10, 0, 3 }, { 10, 4, 5 }, edgecode_gable, edgekind_fall_line },
+            { 0, { 0, 4, 5 }, { 10, 4, 5 }, edgecode_ridge, edgekind_ridge } } },
+        // The chimney's sides run along the fall line: no fall towards them.
+        { "chimney.json",
+          { { 0, { 3, 1, 3.5 }, { 5, 1, 3.5 }, edgecode_wall_skylight_lower, edgekind_skylight_lower },
+            { 0, { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_upper, edgekind_skylight_upper },
+            { 0, { 3, 1, 3.5 }, { 3, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 5, 1, 3.5 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 0, 0, 3 }, { 10, 0, 3 }, edgecode_eaves, edgekind_level_lower } } },
+        { "chimney-walls.json",
+          { { 0, { 3, 1, 3.5 }, { 5, 1, 3.5 }, edgecode_wall_skylight_lower, edgekind_skylight_lower },
+            { 0, { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_upper, edgekind_skylight_upper },
+            { 0, { 3, 1, 3.5 }, { 3, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 5, 1, 3.5 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 0, 4, 5 }, { 10, 4, 5 }, edgecode_ridge, edgekind_ridge } } },
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE (c.file);
+        Load (c.file);
+        ASSERT_TRUE (ClassifyRoofEdges ());
+        ListObstacles ();
+        EXPECT_GT (WallLines.lineCount + FillLines.lineCount, 0u);
+        ApplyWalls ();
+        ApplyFills ();
+        for (const SampleEdge& e : c.edges) {
+            EdgeClass got = SampleEdgeOf (e);
+            EXPECT_EQ (got.code, e.code) << "plane " << e.plane << " (" << e.a.x << ", " << e.a.y << ") - (" << e.b.x << ", " << e.b.y << ")";
+            EXPECT_EQ (got.kind, e.kind) << "plane " << e.plane << " (" << e.a.x << ", " << e.a.y << ") - (" << e.b.x << ", " << e.b.y << ")";
+        }
     }
 }
 
