@@ -2,10 +2,13 @@
 // the classification must neither crash nor read or write outside its
 // blocks, must leak nothing, and on success must leave every plane's
 // arrays at its vertex count. The add-on runs in-process, bound to the
-// stand-in host; an input may also make one allocation fail.
+// stand-in host; an input may also make one allocation fail. A classified
+// set then goes through the wall and fill passes with random lines.
 #include "AddOnEntry.hpp"
 #include "Host.hpp"
 #include "../addon/TestPlanes.hpp"
+#include "geometry/Obstacles.hpp"
+#include "geometry/WallPasses.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -76,9 +79,27 @@ void BuildPlanes (Bytes& in)
     }
 }
 
+// Wall and fill lines from the rest of the bytes, on the planes' grid.
+void BuildLines (Bytes& in)
+{
+    UInt32 lines = in.Next () % 8;
+    for (UInt32 k = 0; k < lines && !in.Done (); ++k) {
+        uint8_t flags = in.Next ();
+        API_Coord a = { Coord (in), Coord (in) };
+        API_Coord b = { Coord (in), Coord (in) };
+        if ((flags & 1) != 0) {
+            double zLow = Coord (in);
+            AddSegment (&WallLines, a, b, zLow, zLow + (in.Next () % 16) * 0.25);
+        } else {
+            AddSegment (&FillLines, a, b, FillLowZ, FillHighZ);
+        }
+    }
+}
+
 bool ValidCode (Int16 c)
 {
-    static const Int16 codes[] = { -1, 11, 12, 21, 22, 31, 32, 33, 41, 42, 43, 51, 52, 53, 54, 55, 56, 111 };
+    static const Int16 codes[] = { -1, 11, 12, 21, 22, 31, 32, 33, 41, 42, 43, 51, 52, 53, 54, 55, 56, 111,
+                                   131, 132, 141, 142, 231, 232, 241, 242 };
     for (Int16 k : codes)
         if (k == c)
             return true;
@@ -119,6 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         GSRootTest::FailAllocationOn (failOn - 40);
     bool ok = ClassifyRoofEdges ();
     GSRootTest::FailAllocationOn (0);
+    if (ok) {
+        BuildLines (in);
+        ApplyWalls ();
+        ApplyFills ();
+        ClearSegments (&WallLines);
+        ClearSegments (&FillLines);
+    }
     // The engine's own blocks are gone; the store's were only resized.
     Check (GSRootTest::LiveHandleCount () == storeHandles);
     Check (GSRootTest::LivePtrCount () == ptrs);
