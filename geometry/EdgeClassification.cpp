@@ -81,6 +81,7 @@ bool BuildInput (PolyTopology* topo, const UInt32* planeOf)
         UInt32 first = 0;
         for (UInt32 l = 0; l < n; ++l) {
             TopoVertex& v = (*verts)[l];
+            v = TopoVertex {};
             const RoofPlane& pl = PlaneAt (planeOf[p]);
             v.position = (*pl.vertices)[l];
             v.planPosition = API_Coord3D { (*pl.planeCoords)[l].u, (*pl.planeCoords)[l].v, 0.0 };
@@ -219,6 +220,9 @@ bool ClassifyRoofEdges (void)
         return false;
     }
     topo->polygonCount = newCount;
+    // Cleared whole before any is filled: a failure part way releases only real arrays.
+    for (UInt32 p = 0; p < newCount; ++p)
+        topo->Poly (p) = TopoPolygon {};
     UInt32* planeOf = reinterpret_cast<UInt32*> (pairing);
     for (UInt32 i = 0, p = 0; p < newCount && i < RoofPlanes.planeCount; ++i)
         if (PlaneAt (i).isNew == 1)
