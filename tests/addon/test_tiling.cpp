@@ -532,6 +532,26 @@ TEST_F (Tiling, DraggingASignByPartsOfItsSizeStepsTheStatus)
     EXPECT_FALSE (error.empty ());
 }
 
+TEST_F (Tiling, DraggingASignUpwardsOpensItsPaletteAndAnyOtherChangeClosesIt)
+{
+    Load ("gable-roof.json");
+    RunTiling ();
+    API_Guid setter = TheSetter ();
+    ASSERT_TRUE (Host::DragPaletteHotspot (setter, 2, 5.0));
+    const Gdl::Parameter* y = Gdl::FindParam (Host::FindElement (setter)->params, "edgeHotspotsY");
+    EXPECT_DOUBLE_EQ (y->value.NumAt (2), Host::StatusSignSize (setter, 2));
+    EXPECT_EQ (y->value.NumAt (1), 0.0);
+    // With the palette open, the drag starts from the current cell.
+    ASSERT_TRUE (Host::DragStatusTo (setter, 2, dummystatus_valley));
+    EXPECT_EQ (Host::EdgeStatus (setter, 2), 9);
+    ASSERT_TRUE (Host::SetObjectParameter (setter, "penEdge", Gdl::Scalar::Num (4)));
+    y = Gdl::FindParam (Host::FindElement (setter)->params, "edgeHotspotsY");
+    EXPECT_EQ (y->value.NumAt (2), 0.0);
+    EXPECT_EQ (Host::EdgeStatus (setter, 2), 9);
+    ASSERT_TRUE (Host::PressFinalise ());
+    EXPECT_EQ (SurfaceCode (Surfaces ()[0], 1), 42.0);
+}
+
 TEST_F (Tiling, SwitchingTheStoryWhileThePaletteIsOpenKeepsTheUsersTypes)
 {
     Load ("gable-roof.json");
@@ -825,13 +845,24 @@ TEST_F (Tiling, PlacingFailuresAlertWithTheirStep)
         { "ACAPI_LibPart_Search", 1, 61 },
         { "ACAPI_Element_GetDefaults", 1, 62 },
         { "ACAPI_Element_Create", 1, 60 },
+        // The reader asks for the stories before: the last call of a run is the one.
+        { "ACAPI_Environment:GSTO", 0, 63 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE (c.operation);
+        int nth = c.nth;
+        if (nth == 0) {
+            TearDown ();
+            SetUp ();
+            Load ("gable-roof.json");
+            RunDriver ();
+            nth = Host::CallCount ("ACAPI_Environment", "GSTO");
+            DGTest::ClosePalette (EdgePalette);
+        }
         TearDown ();
         SetUp ();
         Load ("gable-roof.json");
-        Host::FailOn (c.operation, c.nth, APIERR_MEMFULL);
+        Host::FailOn (c.operation, nth, APIERR_MEMFULL);
         RunDriver ();
         ASSERT_EQ (DGTest::Alerts ().size (), 1u);
         EXPECT_EQ (DGTest::Alerts ()[0].text, "\n" + ReportedMessage (c.message) + ": -2130313214 APIERR_MEMFULL");
@@ -840,6 +871,19 @@ TEST_F (Tiling, PlacingFailuresAlertWithTheirStep)
         DGTest::ClearAlerts ();
         FreeDummyList ();
     }
+}
+
+TEST_F (Tiling, OldEdgeSettersThatCannotBeDeletedStopTheRun)
+{
+    Load ("gable-roof.json");
+    ASSERT_TRUE (Host::PlaceEdgeSetterByHand (50.0, 50.0));
+    Host::FailOn ("ACAPI_Element_Delete", 1, APIERR_GENERAL);
+    RunTiling ();
+    ASSERT_EQ (DGTest::Alerts ().size (), 1u);
+    EXPECT_EQ (DGTest::Alerts ()[0].text, "\n" + ReportedMessage (53) + ": -2130313215 APIERR_GENERAL");
+    EXPECT_FALSE (PaletteOpenFlag);
+    EXPECT_EQ (Host::EdgeSetterObjects ().size (), 1u);
+    ExpectReleased ();
 }
 
 TEST_F (Tiling, FinalisingFailuresAlertWithTheirStepAndRefuseWith55)
@@ -977,6 +1021,20 @@ TEST_F (Tiling, AnyFailedAllocationLeavesNoHandleBehind)
         if (Host::EdgePaletteOpen ())
             Host::PressFinalise ();
         GSRootTest::FailAllocationOn (0);
+        DGTest::ClearAlerts ();
+    }
+    // The same for the finalising alone.
+    for (Int32 n = 1; n <= 200; ++n) {
+        SCOPED_TRACE (n);
+        TearDown ();
+        SetUp ();
+        Load ("chimney.json");
+        RunDriver ();
+        ASSERT_TRUE (Host::EdgePaletteOpen ());
+        GSRootTest::FailAllocationOn (n);
+        Host::PressFinalise ();
+        GSRootTest::FailAllocationOn (0);
+        EXPECT_FALSE (Host::EdgePaletteOpen ());
         DGTest::ClearAlerts ();
     }
 }
