@@ -170,8 +170,7 @@ Step ReadFill (const SelectionItem& item)
 
 Step ScanSelection (TilingRun& run)
 {
-    Int32 held = run.items != nullptr ? BMGetHandleSize (reinterpret_cast<GSHandle> (run.items)) / Int32 (sizeof (SelectionItem)) : 0;
-    Int32 count = run.info.sel_nElem < held ? run.info.sel_nElem : held;
+    Int32 count = Int32 (BMGetHandleSize (run.heads) / Int32 (sizeof (ElementHead)));
     for (Int32 i = 0; i < count; ++i) {
         // A copy: reading a roof may call the host, which must not see our handle move.
         SelectionItem item = (*run.items)[i];
@@ -215,7 +214,7 @@ Step PrepareReview (TilingRun& run)
         }
         run.groupsOff = true;
     }
-    if (RoofPlanes.roofCount < UInt32 (run.info.sel_nElem))
+    if (RoofPlanes.roofCount < UInt32 (BMGetHandleSize (run.heads) / Int32 (sizeof (ElementHead))))
         BMReallocHandle (run.heads, Int32 (RoofPlanes.roofCount * sizeof (ElementHead)), 0, 0);
     if (ACAPI_Element_Tool (reinterpret_cast<ElementHead*> (*run.heads), Int32 (RoofPlanes.roofCount), Sel_Ungroup, nullptr) != NoError)
         return Step::Stop;
@@ -259,7 +258,11 @@ void DoTiles (void)
         ReportText (GetResString (16));
         return;
     }
-    Int32 selected = run.info.sel_nElem > 0 ? run.info.sel_nElem : 0;
+    // Room for a head per selected element; the items the host handed over bound the count.
+    Int32 held = run.items != nullptr ? BMGetHandleSize (reinterpret_cast<GSHandle> (run.items)) / Int32 (sizeof (SelectionItem)) : 0;
+    Int32 selected = run.info.sel_nElem < held ? run.info.sel_nElem : held;
+    if (selected < 0)
+        selected = 0;
     run.heads = BMAllocateHandle (Int32 (selected * sizeof (ElementHead)), 0, 0);
     if (run.heads == nullptr) {
         Release (run);

@@ -291,6 +291,29 @@ TEST_F (Tiling, AGableRoofGetsOneEdgeSetterWithTheRidgeOnceAtItsMinimumCorner)
     EXPECT_EQ (RoofPlanes.planeCount, 2u);
 }
 
+TEST_F (Tiling, ThePaletteShowsItsNoticeAndFinaliseButton)
+{
+    Load ("gable-roof.json");
+    RunTiling ();
+    const DGTest::DialogState* d = DGTest::OpenDialog (EdgePalette);
+    ASSERT_NE (d, nullptr);
+    EXPECT_FALSE (d->modal);
+    EXPECT_EQ (d->title.ToUtf8 (), "Élek beállítása");
+    EXPECT_EQ (d->width, 420);
+    EXPECT_EQ (d->height, 150);
+    EXPECT_EQ (d->Item (1)->kind, DGTest::ItemKind::Button);
+    EXPECT_EQ (d->Item (1)->text.ToUtf8 (), "Cserepezés véglegesítése");
+    EXPECT_EQ (d->Item (2)->text.ToUtf8 (),
+               "Az Add-On lehelyezte az élbeállító-elemeket.\r\nKérjük, ellenörizze a tetö éleinek típusát, és ahol "
+               "szükséges, változtassa meg.\r\nAz élbeállító elemet ne törölje és helyzetét se módosítsa!");
+    EXPECT_EQ (d->Item (3)->kind, DGTest::ItemKind::Icon);
+    EXPECT_EQ (d->Item (3)->resourceId, 32508);
+    EXPECT_EQ (d->Item (4)->kind, DGTest::ItemKind::Separator);
+    // A click elsewhere keeps it open.
+    EXPECT_TRUE (DGTest::RunPaletteActions (EdgePalette, { DGTest::Click (2) }));
+    EXPECT_TRUE (Host::EdgePaletteOpen ());
+}
+
 TEST_F (Tiling, FinalisingTheGableRoofPlacesAndGroupsItsTiles)
 {
     Load ("gable-roof.json");
@@ -460,6 +483,45 @@ TEST_F (Tiling, ANewRunDeletesTheEdgeSettersLeftInTheProject)
     RunTiling ();
     EXPECT_EQ (Host::FindElement (stray), nullptr);
     EXPECT_EQ (Host::EdgeSetterObjects ().size (), 1u);
+}
+
+TEST_F (Tiling, EverySampleProjectTilesThroughTheDefaultSession)
+{
+    struct Case { const char* file; size_t surfaces; size_t ridges; std::vector<Int32> statuses; };
+    const Case cases[] = {
+        { "gable-roof.json", 2, 1, { 8, 7, 2, 7, 7, 8, 7 } },
+        { "hip-roof.json", 4, 5, { 8, 6, 2, 6, 8, 6, 8, 6, 8 } },
+        { "l-roof.json", 4, 3, { 8, 6, 2, 7, 8, 7, 2, 9, 8, 7, 7, 8 } },
+        { "lean-to.json", 1, 0, { 8, 7, 10, 7 } },
+        { "eaves-walls.json", 2, 1, { 10, 7, 2, 7, 7, 8, 7 } },
+        { "chimney.json", 2, 1, { 8, 7, 2, 7, 10, 10, 10, 10, 7, 8, 7 } },
+        { "roof-window.json", 2, 1, { 8, 7, 2, 7, 13, 13, 13, 13, 7, 8, 7 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.file);
+        TearDown ();
+        SetUp ();
+        Load (c.file);
+        API_Guid roof = NullGuid;
+        for (const Host::Element& e : Host::St ().project.elements)
+            if (e.Type () == ElemType_Roof)
+                roof = e.Guid ();
+        RunTiling ();
+        ExpectStatuses (TheSetter (), c.statuses);
+        ASSERT_TRUE (Host::PressFinalise ());
+        EXPECT_EQ (Surfaces ().size (), c.surfaces);
+        EXPECT_EQ (Ridges ().size (), c.ridges);
+        EXPECT_TRUE (Host::EdgeSetterObjects ().empty ());
+        EXPECT_TRUE (UserReports ().empty ());
+        EXPECT_TRUE (DGTest::Alerts ().empty ());
+        Int32 group = Host::FindElement (roof)->record.header.groupId;
+        EXPECT_NE (group, 0);
+        size_t members = 0;
+        for (const Host::Element& e : Host::St ().project.elements)
+            members += e.record.header.groupId == group ? 1 : 0;
+        EXPECT_EQ (members, 1 + c.surfaces + c.ridges);
+        ExpectReleased ();
+    }
 }
 
 // ---------------------------------------------------------------- the user's review
