@@ -475,6 +475,27 @@ TEST_F (Tiling, TwoRoofsGetOneEdgeSetterEach)
     EXPECT_EQ (Ridges ().size (), 2u);
 }
 
+TEST_F (Tiling, PlacingGoesByGroupAndTheFirstPlaneGivesASharedEdgesStatus)
+{
+    Load ("gable-roof.json");
+    RunTiling ();
+    ASSERT_TRUE (DeleteDummies ());
+    // Group 1 merged into group 3, group 2 left without planes; the second
+    // plane calls the shared ridge a valley.
+    RoofPlanes.groupCount = 3;
+    for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i)
+        (*RoofPlanes.planes)[i].groupId = 3;
+    (*(*RoofPlanes.planes)[1].edgeCodes)[0] = edgecode_valley;
+    ASSERT_TRUE (PlaceDummies ());
+    ASSERT_EQ (DummyList.entryCount, 1u);
+    EXPECT_EQ ((*DummyList.entries)[0].group, 3);
+    API_Guid setter = TheSetter ();
+    EXPECT_EQ (Gdl::FindParam (Host::FindElement (setter)->params, "dummyIndex")->value.scalar.num, 3.0);
+    EXPECT_EQ (Host::EdgeStatus (setter, EdgeBetween (setter, P (0, 4, 5), P (10, 4, 5))), dummystatus_ridge_with_tiles);
+    ASSERT_TRUE (Host::PressFinalise ());
+    EXPECT_FALSE (Reported (Message55));
+}
+
 TEST_F (Tiling, ANewRunDeletesTheEdgeSettersLeftInTheProject)
 {
     Load ("gable-roof.json");
