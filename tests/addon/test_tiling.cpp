@@ -635,6 +635,30 @@ TEST_F (Tiling, DraggingASignUpwardsOpensItsPaletteAndAnyOtherChangeClosesIt)
     EXPECT_EQ (SurfaceCode (Surfaces ()[0], 1), 42.0);
 }
 
+TEST_F (Tiling, ActionsTheUserCannotDoChangeNothingAndSayWhy)
+{
+    Load ("gable-roof.json");
+    API_Guid roof = Host::St ().project.selection[0];
+    std::string error;
+    EXPECT_FALSE (Host::PressFinalise (&error));
+    EXPECT_EQ (error, "the edge palette is not open");
+    EXPECT_FALSE (Host::SetActiveStory (5, &error));
+    EXPECT_EQ (Host::St ().project.activeStory, 0);
+    EXPECT_FALSE (Host::DragStatusTo (roof, 1, 2, &error));
+    EXPECT_EQ (error, "the element is not an edge-setter");
+    EXPECT_FALSE (Host::MoveElement (NullGuid, 1.0, 0.0, 0.0, &error));
+    API_Guid byHand = NullGuid;
+    ASSERT_TRUE (Host::PlaceEdgeSetterByHand (1.0, 2.0, &byHand));
+    EXPECT_EQ (Host::EdgeCount (byHand), 9);
+    EXPECT_FALSE (Host::SetStatusInSettings (byHand, 1, 3, &error));
+    EXPECT_FALSE (Host::DragStatusTo (byHand, 1, 15, &error));
+    EXPECT_FALSE (Host::DragStatusTo (byHand, 10, 3, &error));
+    EXPECT_TRUE (Host::DragStatusTo (byHand, 1, 3));
+    EXPECT_EQ (Host::EdgeStatus (byHand, 1), 3);
+    EXPECT_FALSE (Host::SetObjectParameter (byHand, "noSuchParameter", Gdl::Scalar::Num (1), 0, 0, &error));
+    EXPECT_FALSE (Host::CloseEdgePalette (true, &error));
+}
+
 TEST_F (Tiling, SwitchingTheStoryWhileThePaletteIsOpenKeepsTheUsersTypes)
 {
     Load ("gable-roof.json");
