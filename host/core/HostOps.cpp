@@ -109,6 +109,7 @@ const HostFuncTable& Table ()
     PutElementOps (&table);
     Put3DOps (&table);
     PutLibraryOps (&table);
+    PutTilingOps (&table);
     return table;
 }
 

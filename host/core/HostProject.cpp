@@ -32,10 +32,11 @@ API_Guid AddElement (Int32 type, Int16 layer, Int16 story)
     e.record.header.typeID = type;
     e.record.header.layer = layer;
     e.record.header.floorInd = story;
+    // Indices are never reused, also after deletions.
     Int32 index = 0;
     for (const Element& other : p.elements)
-        if (other.Type () == type)
-            ++index;
+        if (other.Type () == type && other.index > index)
+            index = other.index;
     e.index = index + 1;
 #if SDV_HOST_VERSION <= 17
     e.record.header.index = e.index;
