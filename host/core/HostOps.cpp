@@ -109,6 +109,7 @@ const HostFuncTable& Table ()
     PutElementOps (&table);
     Put3DOps (&table);
     PutLibraryOps (&table);
+    PutMemoOps (&table);
     return table;
 }
 

@@ -1,6 +1,7 @@
 #include "Host.hpp"
 
 #include "DGTest.hpp"
+#include "HostInput.hpp"
 #include "LibraryParts.hpp"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ void Reset ()
     St () = State ();
     DGTest::Reset ();
     ClearLibParts ();
+    HostInput::Reset ();
 }
 
 HostContextPtr Context ()

@@ -30,6 +30,7 @@ void PutProjectOps (HostFuncTable* table);
 void PutElementOps (HostFuncTable* table);
 void Put3DOps (HostFuncTable* table);
 void PutLibraryOps (HostFuncTable* table);
+void PutMemoOps (HostFuncTable* table);
 
 }   // namespace Host
 
