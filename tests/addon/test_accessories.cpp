@@ -202,6 +202,9 @@ TEST_F (Accessories, ASeriesFromOnePointRunsForItsCount)
     EXPECT_EQ (AccessoryChoice.lineMode, 0);
     EXPECT_EQ (AccessoryChoice.count, 3);
     EXPECT_STREQ (AccessoryChoice.colourCode, "kfekete");
+    // Placing switches group suspension back as it found it.
+    EXPECT_FALSE (Host::St ().project.groupsSuspended);
+    EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "SUSP"), 2);
 }
 
 struct LineCase {
@@ -310,6 +313,38 @@ TEST_F (Accessories, RemovingChosenAccessoriesCompactsTheRowsAndTexts)
     // Removal leaves group suspension on.
     EXPECT_TRUE (Host::St ().project.groupsSuspended);
     EXPECT_EQ (Host::St ().rebuiltObjects, 1);
+}
+
+// Clicks the list at rows it does not have, right after the dialog opened.
+Int16 ClickOutsideTheRows (Int16 message, Int16 dialId, Int16 item, DGUserData userData, DGMessageData msgData)
+{
+    Int16 result = DialKieg_Handler (message, dialId, item, userData, msgData);
+    if (message == DG_MSG_INIT) {
+        for (Int16 row : { Int16 (0), Int16 (4), Int16 (-1), Int16 (32000) }) {
+            DGListClickData click = { row, 10, 7 };
+            DialKieg_Handler (DG_MSG_CLICK, dialId, 5, userData, DGMessageData (&click));
+        }
+    }
+    return result;
+}
+
+TEST_F (Accessories, AClickOnARowTheListDoesNotHaveDoesNothing)
+{
+    SurfaceAccessoryParams.num_acc = 3;
+    GSRootTest::ClearDebugLog ();
+    DGTest::QueueDialog (DeleteAccessoriesDlg, { DGTest::Click (1) });
+#if SDV_HOST_VERSION >= 18
+    Int16 result = DGModalDialog (OwnResourceModule (), DeleteAccessoriesDlg, OwnResourceModule (), ClickOutsideTheRows, -100);
+#else
+    GSResModule previous = RSSetActiveModule (OwnResourceModule ());
+    Int16 result = DGModalDialog (DeleteAccessoriesDlg, ClickOutsideTheRows, -100);
+    RSSetActiveModule (previous);
+#endif
+    EXPECT_EQ (result, 1);
+    EXPECT_EQ (GSRootTest::DebugLogCount (), 4);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (AccessoryKeepFlags[k], 1);
+    EXPECT_EQ (AccessoryChosen, AccessoryChosen_Keep);
 }
 
 TEST_F (Accessories, RemovingEveryAccessoryLeavesOneEmptyRow)
