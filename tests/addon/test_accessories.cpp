@@ -207,6 +207,25 @@ TEST_F (Accessories, ASeriesFromOnePointRunsForItsCount)
     EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "SUSP"), 2);
 }
 
+TEST_F (Accessories, TheColourComesFromTheLastAccessoryTypeOfTheCode)
+{
+    std::snprintf (AccessoryTypes[2].code, sizeof AccessoryTypes[2].code, "szell");
+    std::snprintf (AccessoryTypes[2].colours[0].code, sizeof AccessoryTypes[2].colours[0].code, "masik");
+    HostInput::QueuePick ({}, { 11.0, 5.0 });
+    HostInput::QueuePick ({}, { 12.0, 5.0 });
+    // One by one chosen by the user: no line, whatever the check box shows.
+    Place ({ DGTest::SelectListRow (5, 1), DGTest::Click (6), DGTest::Click (1) });
+    EXPECT_STREQ (AccessoryChoice.colourCode, "masik");
+    EXPECT_EQ (AccessoryChoice.oneByOne, 1);
+    EXPECT_EQ (AccessoryChoice.lineMode, 0);
+    // A code that no accessory type has takes the first type's colour.
+    std::snprintf (TileTypes[0].accessories[3].code, sizeof TileTypes[0].accessories[3].code, "ismeretlen");
+    Place ({ DGTest::SelectListRow (5, 4), DGTest::Click (1) });
+    EXPECT_EQ (Texts (surface, "cod_acc"), Strings ({ "szell", "ismeretlen" }));
+    EXPECT_EQ (Texts (surface, "mat_acc"), Strings ({ "masik", "kvoros" }));
+    EXPECT_EQ (Rows (surface)[0][0], 1.0);
+}
+
 struct LineCase {
     API_Coord end;
     double    factor;
