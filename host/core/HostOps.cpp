@@ -110,6 +110,7 @@ const HostFuncTable& Table ()
     Put3DOps (&table);
     PutLibraryOps (&table);
     PutTilingOps (&table);
+    PutMemoOps (&table);
     return table;
 }
 

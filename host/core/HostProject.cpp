@@ -3,6 +3,7 @@
 #include "HostTable.hpp"
 
 #include "DGTest.hpp"
+#include "HostInput.hpp"
 #include "HostLibrary.hpp"
 
 #include <cmath>
@@ -288,9 +289,11 @@ GSErrCode UtilityCall (HostContextPtr ctx, Int32 selector, void* par1, void* par
     return APIERR_BADPARS;
 }
 
-GSErrCode InterfaceCall (HostContextPtr ctx, Int32 selector, void* par1, void* /*par2*/, void* /*par3*/, void* /*par4*/)
+GSErrCode InterfaceCall (HostContextPtr ctx, Int32 selector, void* par1, void* par2, void* par3, void* par4)
 {
     SDV_ENTER ("HostInterfaceCall", ctx, selector);
+    if (selector == Sel_GetPoint || selector == Sel_DrawRubberLine)
+        return HostInput::InterfaceCall (selector, par1, par2, par3, par4);
     if (selector == Sel_SetUserControl) {
         const UserControlBinding* b = static_cast<const UserControlBinding*> (par1);
         if (b == nullptr || (b->controlType != UserControl_Pen && b->controlType != UserControl_Layer))

@@ -35,6 +35,7 @@ void PutTilingOps (HostFuncTable* table);
 // The element an element head names: by GUID, on hosts 15 to 17 also by
 // type and index.
 Element* FindHeadElement (const ElementHead& head);
+void PutMemoOps (HostFuncTable* table);
 
 }   // namespace Host
 

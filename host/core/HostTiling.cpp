@@ -89,6 +89,7 @@ GSErrCode ElementGetMemo (HostContextPtr ctx, const API_Guid* guid, ElementMemo*
     const Element* e = FindElement (*guid);
     if (e == nullptr)
         return APIERR_BADID;
+    std::memset (memo, 0, sizeof *memo);
     if (e->Type () == ElemType_Wall || e->Type () == ElemType_Fill)
         return OutlineOf (*e, memo);
     if (e->Type () == ElemType_Object)
