@@ -739,3 +739,61 @@ TEST (Runs, UserInterfaceControlsByPage)
 }
 
 }   // namespace
+
+namespace {
+
+// Scripts that would take the host down if their work were not bounded:
+// each run ends soon, with an error message where it had to stop.
+TEST (Runs, RunawayScriptsStopSoonWithAMessage)
+{
+    std::string nested = "\"s\":\n";
+    for (int k = 0; k < 150; ++k)
+        nested += "IF 1 THEN\n";
+    nested += "GOSUB \"s\"\n";
+    for (int k = 0; k < 150; ++k)
+        nested += "ENDIF\n";
+    struct Case { ScriptKind script; std::string source; const char* error; };
+    const Case cases[] = {
+        { ScriptKind::TwoD, "s = \"ab\"\nFOR i = 1 TO 80\ns = s + s\nNEXT i\n", "text too long" },
+        { ScriptKind::TwoD, "DIM a[1000000]\nFOR i = 1 TO 1000000\nb = a\nNEXT i\n", "the script runs too long (endless loop?)" },
+        { ScriptKind::TwoD, "DIM a[]\nFOR i = 1 TO 3000\na[i][i] = 1\nNEXT i\n", "the script runs too long (endless loop?)" },
+        { ScriptKind::TwoD, "FOR i = 1 TO 900000\nLINE2 0, 0, 1, 1\nNEXT i\n", "too many drawing primitives" },
+        { ScriptKind::TwoD, "FOR i = 1 TO 90000\nADD2 1, 0\nNEXT i\nFOR i = 1 TO 400000\nDEL 1\nADD2 1, 0\nNEXT i\n", nullptr },
+        { ScriptKind::TwoD, "FOR i = 1 TO 1000\nPROJECT2{3} 3, 270, 1, 8\nNEXT i\n", "PROJECT2{3}: too many projections" },
+        { ScriptKind::ThreeD, "PROJECT2{3} 3, 270, 1, 8\n", "PROJECT2{3} belongs to the 2D script" },
+        { ScriptKind::Parameter, "FOR i = 1 TO 20000\nPRINT i\nNEXT i\n", nullptr },
+        { ScriptKind::Parameter, nested, "GOSUB nested too deeply" },
+        { ScriptKind::Ui, "FOR i = 1 TO 90000\nUI_OUTFIELD \"x\", 1, 1, 1, 1\nNEXT i\n", "too many dialog controls" },
+    };
+    for (const Case& c : cases) {
+        Part part = SmallPart ();
+        part.scripts[int (ScriptKind::ThreeD)] = "FOR i = 1 TO 5000\nx = i\nNEXT i\nLIN_ 0, 0, 0, 1, 1, 1\n";
+        part.scripts[int (c.script)] = c.source;
+        std::vector<Message> ms;
+        size_t prims = 0;
+        if (c.script == ScriptKind::TwoD) {
+            Drawing2D d = Run2D (part, part.params, Globals ());
+            ms = d.messages;
+            prims = d.prims.size ();
+        } else if (c.script == ScriptKind::ThreeD) {
+            ms = Run3D (part, part.params, Globals ()).messages;
+        } else if (c.script == ScriptKind::Parameter) {
+            ms = RunParameterScript (part, part.params, Globals ()).messages;
+        } else {
+            UiDialog ui = RunUi (part, part.params, Globals ());
+            ms = ui.messages;
+            prims = ui.controls.size ();
+        }
+        SCOPED_TRACE (c.source.substr (0, 60));
+        EXPECT_LE (ms.size (), Limits ().maxMessages + 2);
+        EXPECT_LE (prims, MaxRecorded);
+        if (c.error == nullptr)
+            continue;
+        ASSERT_FALSE (ms.empty ());
+        EXPECT_TRUE (ms.back ().error);
+        EXPECT_EQ (ms.back ().text, c.error);
+        EXPECT_GT (ms.back ().line, 0);
+    }
+}
+
+}   // namespace
