@@ -1,6 +1,7 @@
 // Loads an add-on module the way the host loads its plug-ins: by its file,
 // through the two exported functions only.
 #include "Host.hpp"
+#include "LibraryParts.hpp"
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -90,6 +91,9 @@ bool Module::Open (const std::string& modulePath, std::string* error)
         return false;
     }
     path = modulePath;
+    // The host makes the library parts a module carries available at once;
+    // a module without any is fine.
+    RegisterModuleParts (Resources (), nullptr);
     return true;
 }
 

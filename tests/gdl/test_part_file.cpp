@@ -352,6 +352,21 @@ TEST_F (Registry, ModulePartIsFoundByItsMainGuid)
     EXPECT_EQ (error, "not a part file");
 }
 
+TEST_F (Registry, LoadingTheModuleMakesItsPartAvailable)
+{
+    GS::Guid main;
+    ASSERT_TRUE (ParseGuid (MainGuid, &main));
+    EXPECT_EQ (Host::FindLibPartByMainGuid (main), nullptr);
+    Host::Module module;
+    std::string error;
+    ASSERT_TRUE (module.Open (Host::DefaultModulePath (), &error)) << error;
+    const Host::LibPartEntry* e = Host::FindLibPartByMainGuid (main);
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->part.fileName, "teto_elbeallito [vorlan].gsm");
+    EXPECT_EQ (GuidText (e->part.revisionGuid), "{D2CD87AA-C210-4B6E-8AA4-CAD7B2D74396}");
+    module.Close ();
+}
+
 TEST_F (Registry, AModuleWithoutThePartIsReported)
 {
     std::string error;
