@@ -742,7 +742,7 @@ bool Recorder::Ui (Interp& in, const std::string& name, std::vector<const ArgVal
     } else if (name == "UI_BUTTON" || name == "UI_PICT_BUTTON") {
         bool pict = name == "UI_PICT_BUTTON";
         size_t at = pict ? 3 : 2;
-        Need (in, a, at + 4, at + 5, name);
+        Need (in, a, at + 4, at + 6, name);
         UiControl c = control (pict ? UiKind::PictButton : UiKind::Button);
         c.buttonType = Int (in, a, 0, name);
         if (c.buttonType < UiButton_Prev || c.buttonType > UiButton_Link)
@@ -751,11 +751,18 @@ bool Recorder::Ui (Interp& in, const std::string& name, std::vector<const ArgVal
         if (pict)
             c.picture = picture (2);
         box (&c, at);
+        // [, id [, url]]; a link written with its address in the id's place
+        // is taken as well.
         if (a.size () > at + 4) {
-            if (c.buttonType == UiButton_Link)
+            if (c.buttonType == UiButton_Link && a[at + 4]->value.scalar.isText)
                 c.url = TextOf (a[at + 4]->value);
             else
                 c.id = Int (in, a, at + 4, name);
+        }
+        if (a.size () > at + 5) {
+            if (c.buttonType != UiButton_Link)
+                in.Fail (name + ": only a link button takes an address");
+            c.url = TextOf (a[at + 5]->value);
         }
         Record (in);
         ui.controls.push_back (c);

@@ -736,6 +736,16 @@ TEST (Runs, UserInterfaceControlsByPage)
     ui = RunUi (part, part.params, Globals ());
     ASSERT_TRUE (ui.HasError ());
     EXPECT_EQ (ui.messages.back ().text, "UI_INFIELD{3}: entries come in threes (picture, text, value)");
+
+    // A link's address after its id.
+    part.scripts[int (ScriptKind::Ui)] = "UI_BUTTON UI_LINK, \"x\", 1, 1, 2, 2, 0, \"https://y.example/\"\n";
+    ui = RunUi (part, part.params, Globals ());
+    ASSERT_FALSE (ui.HasError ());
+    EXPECT_EQ (ui.controls[0].url, "https://y.example/");
+    part.scripts[int (ScriptKind::Ui)] = "UI_BUTTON UI_FUNCTION, \"x\", 1, 1, 2, 2, 7, \"https://y.example/\"\n";
+    ui = RunUi (part, part.params, Globals ());
+    ASSERT_TRUE (ui.HasError ());
+    EXPECT_EQ (ui.messages.back ().text, "UI_BUTTON: only a link button takes an address");
 }
 
 }   // namespace
