@@ -469,6 +469,8 @@ Scalar& Interp::Element (Value& arr, const std::string& raw, Int32 nIdx, Int32 i
             arr.cells.resize (size_t (i1), Scalar::Num (0.0));
             arr.dim1 = i1;
         }
+        if (size_t (i1) > arr.cells.size ())
+            Fail (raw + ": the array's values are missing");
         return arr.cells[size_t (i1 - 1)];
     }
     Int32 cols = std::max (arr.dim2, 0);
@@ -490,7 +492,10 @@ Scalar& Interp::Element (Value& arr, const std::string& raw, Int32 nIdx, Int32 i
         arr.dim2 = ncols;
         cols = ncols;
     }
-    return arr.cells[size_t (i1 - 1) * size_t (cols) + size_t (i2 - 1)];
+    size_t at = size_t (i1 - 1) * size_t (cols) + size_t (i2 - 1);
+    if (at >= arr.cells.size ())
+        Fail (raw + ": the array's values are missing");
+    return arr.cells[at];
 }
 
 void Interp::Assign (const std::string& name, const std::string& raw, Int32 nIdx, Int32 i1, Int32 i2, const Value& v)

@@ -807,3 +807,30 @@ TEST (Runs, RunawayScriptsStopSoonWithAMessage)
 }
 
 }   // namespace
+
+namespace {
+
+// Parameter lists come from outside the runner: arrays whose values do not
+// fit their dimensions are refused or reported, never read past.
+TEST (Runs, ArraysShortOfTheirValues)
+{
+    Part part = SmallPart ();
+    Value broken;
+    broken.isArray = true;
+    broken.dim1 = 5;
+    broken.cells = { Scalar::Num (1), Scalar::Num (2) };
+    std::string error;
+    ParamList list = part.params;
+    EXPECT_FALSE (SetParamValue (&list, "offs", broken, &error));
+    EXPECT_EQ (error, "offs: the array's values do not fit its dimensions");
+    EXPECT_EQ (FindParam (list, "offs")->value.dim1, 2);
+
+    FindParam (list, "offs")->value = broken;
+    part.scripts[int (ScriptKind::TwoD)] = "x = offs[2]\nLINE2 0, 0, x, 0\ny = offs[4]\nLINE2 0, 0, y, 0\n";
+    Drawing2D d = Run2D (part, list, Globals ());
+    ASSERT_TRUE (d.HasError ());
+    EXPECT_EQ (MessageText (d.messages.back ()), "2D script, line 3: error: offs: the array's values are missing");
+    EXPECT_EQ (d.prims.size (), 1u);
+}
+
+}   // namespace
