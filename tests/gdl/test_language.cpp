@@ -210,6 +210,21 @@ TEST (Parser, DeepNestingIsAFaultNotACrash)
         loops += "REPEAT\n";
     EXPECT_FALSE (Parse (loops, &p, &err));
     EXPECT_EQ (err.text, "statements nested too deeply");
+    // Without parentheses: long operator chains and chains of calls.
+    std::string chain = "x = 1";
+    for (int i = 0; i < 100000; ++i)
+        chain += " + 1";
+    EXPECT_FALSE (Parse (chain, &p, &err));
+    EXPECT_EQ (err.text, "expression too long");
+    std::string calls = "x = 1";
+    for (int i = 0; i < 150; ++i)
+        calls = "x = ABS (" + calls.substr (4) + std::string (" - 1 - 1 - 1)");
+    EXPECT_FALSE (Parse (calls, &p, &err));
+    EXPECT_EQ (err.text, "expression too long");
+    std::string fine = "x = 1";
+    for (int i = 0; i < 400; ++i)
+        fine += " + 1";
+    EXPECT_TRUE (Parse (fine, &p, &err)) << err.text;
 }
 
 // ---------------------------------------------------------------- evaluator
