@@ -165,16 +165,13 @@ bool Interp::Run (const Program& p, ScriptKind k)
     std::string failure;
     try {
         // Labels must be unique to be found.
+        labels.clear ();
         for (size_t i = 0; i < p.stmts.size (); ++i) {
             if (p.stmts[i].kind != StmtKind::Label)
                 continue;
             line = p.stmts[i].line;
-            for (size_t j = 0; j < i; ++j) {
-                const Stmt& o = p.stmts[j];
-                if (o.kind == StmtKind::Label && o.label.isText == p.stmts[i].label.isText &&
-                    o.label.num == p.stmts[i].label.num && o.label.text == p.stmts[i].label.text)
-                    Fail ("label defined twice");
-            }
+            if (!labels.emplace (LabelKey (p.stmts[i].label), i).second)
+                Fail ("label defined twice");
         }
         Flow f = RunTop (0);
         if (f == Flow::Return)
@@ -198,15 +195,16 @@ bool Interp::Run (const Program& p, ScriptKind k)
     return false;
 }
 
+std::string Interp::LabelKey (const Scalar& label)
+{
+    return label.isText ? "\"" + label.text : NumberText (label.num);
+}
+
 size_t Interp::FindLabel (const Scalar& target)
 {
-    for (size_t i = 0; i < program->stmts.size (); ++i) {
-        const Stmt& s = program->stmts[i];
-        if (s.kind != StmtKind::Label || s.label.isText != target.isText)
-            continue;
-        if (target.isText ? s.label.text == target.text : std::fabs (s.label.num - target.num) < 1e-9)
-            return i;
-    }
+    auto it = labels.find (LabelKey (target));
+    if (it != labels.end ())
+        return it->second;
     Fail ("no label " + (target.isText ? "\"" + target.text + "\"" : NumberText (target.num)) + " in this script");
 }
 

@@ -100,6 +100,7 @@ private:
     Int32                callDepth = 0;
     Int32                nesting = 0;
     Scalar               gotoTarget;
+    std::map<std::string, size_t> labels;     // by LabelKey, into the top level
 
     void   Step ();
     void   Charge (size_t cells);
@@ -109,6 +110,7 @@ private:
     Flow Exec (const std::vector<Stmt>& block);
     Flow ExecOne (const Stmt& s);
     size_t FindLabel (const Scalar& target);
+    static std::string LabelKey (const Scalar& label);
 
     Value  Eval (const Expr& e);
     double EvalNum (const Expr& e);

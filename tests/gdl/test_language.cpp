@@ -777,8 +777,14 @@ TEST (Runs, RunawayScriptsStopSoonWithAMessage)
     nested += "GOSUB \"s\"\n";
     for (int k = 0; k < 150; ++k)
         nested += "ENDIF\n";
+    // A long script of many labels, looping back to its last one.
+    std::string labelled;
+    for (int k = 1; k <= 20000; ++k)
+        labelled += std::to_string (k) + ":\nx = " + std::to_string (k) + "\n";
+    labelled += "GOTO 20000\n";
     struct Case { ScriptKind script; std::string source; const char* error; };
     const Case cases[] = {
+        { ScriptKind::TwoD, labelled, "the script runs too long (endless loop?)" },
         { ScriptKind::TwoD, "s = \"ab\"\nFOR i = 1 TO 80\ns = s + s\nNEXT i\n", "text too long" },
         { ScriptKind::TwoD, "DIM a[1000000]\nFOR i = 1 TO 1000000\nb = a\nNEXT i\n", "the script runs too long (endless loop?)" },
         { ScriptKind::TwoD, "DIM a[]\nFOR i = 1 TO 3000\na[i][i] = 1\nNEXT i\n", "the script runs too long (endless loop?)" },
