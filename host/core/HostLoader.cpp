@@ -91,6 +91,9 @@ bool Module::Open (const std::string& modulePath, std::string* error)
         return false;
     }
     path = modulePath;
+    // The host makes the library parts a module carries available at once;
+    // a module without any is fine.
+    RegisterModuleParts (Resources (), nullptr);
     return true;
 }
 
