@@ -129,7 +129,9 @@ bool Module::Bind ()
         return false;
     if (SetImportedFuncAddrs (&Table ()) != NoError)
         return false;
-    // The library parts the module carries become the host's.
+    // The library parts the module carries become the host's (again, if the
+    // host's state was reset since the module was opened; a part registered
+    // twice keeps its index).
     std::string error;
     if (RegisterModuleParts (Resources (), &error) < 0)
         St ().errors.push_back ("module parts: " + error);
