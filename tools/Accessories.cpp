@@ -132,14 +132,14 @@ GSErrCode ReadSurface (const API_Guid& guid, Surface* s)
     Int32 rowsHeld = 0;
     // Rows the object does not hold are no one's accessories.
     std::memset (w.acces, 0, sizeof w.acces);
-    Int32 n = MemoParamCount (s->memo);
+    Int32 n = ParamCount (s->memo);
     for (Int32 i = 0; i < n; ++i) {
         const AddParRecord& par = (*s->memo.params)[i];
-        if (ParamIs (par, "fam") && IsTextParam (par)) {
-            ReadTextParam (par, fam, sizeof fam);
-        } else if (ParamIs (par, "num_acc") && !IsArrayParam (par)) {
+        if (ParamNamed (par, "fam") && IsTextParam (par)) {
+            ParamText (par, fam, Int32 (sizeof fam));
+        } else if (ParamNamed (par, "num_acc") && !IsArrayParam (par)) {
             num = TruncatedCount (par.value.real);
-        } else if (ParamIs (par, "acces") && IsArrayParam (par) && par.value.array != nullptr) {
+        } else if (ParamNamed (par, "acces") && IsArrayParam (par) && par.value.array != nullptr) {
             Int64 cells = Int64 (par.dim1 > 0 ? par.dim1 : 0) * Int64 (par.dim2 > 0 ? par.dim2 : 0);
             Int64 held = BMGetHandleSize (par.value.array) / Int32 (sizeof (double));
             Int64 limit = Int64 (AccessoryCapacity * AccessoryRowValues);
@@ -147,8 +147,8 @@ GSErrCode ReadSurface (const API_Guid& guid, Surface* s)
             take = take < limit ? take : limit;
             std::memcpy (w.acces, *par.value.array, size_t (take) * sizeof (double));
             rowsHeld = Int32 (take / AccessoryRowValues);
-        } else if ((ParamIs (par, "cod_acc") || ParamIs (par, "mat_acc")) && IsArrayParam (par)) {
-            char* area = ParamIs (par, "cod_acc") ? w.cod_acc : w.mat_acc;
+        } else if ((ParamNamed (par, "cod_acc") || ParamNamed (par, "mat_acc")) && IsArrayParam (par)) {
+            char* area = ParamNamed (par, "cod_acc") ? w.cod_acc : w.mat_acc;
             std::memset (area, 0, AccessoryTextArea);
             Int64 texts = Int64 (par.dim1 > 0 ? par.dim1 : 0) * Int64 (par.dim2 > 0 ? par.dim2 : 1);
             ReadStringArray (area, AccessoryTextArea, par.value.array, Int32 (texts < AccessoryCapacity ? texts : AccessoryCapacity));
@@ -171,18 +171,18 @@ GSErrCode ReadSurface (const API_Guid& guid, Surface* s)
 GSErrCode WriteBack (Surface* s, Int32 n, Int32 numAcc)
 {
     SurfaceAccessoryParamsRecord& w = SurfaceAccessoryParams;
-    Int32 count = MemoParamCount (s->memo);
+    Int32 count = ParamCount (s->memo);
     for (Int32 i = 0; i < count; ++i) {
         AddParRecord& par = (*s->memo.params)[i];
-        if (ParamIs (par, "num_acc")) {
+        if (ParamNamed (par, "num_acc")) {
             if (!IsArrayParam (par))
                 par.value.real = double (numAcc);
-        } else if (ParamIs (par, "cod_acc") || ParamIs (par, "mat_acc")) {
-            GSHandle h = MakeStringArrayHandle (ParamIs (par, "cod_acc") ? w.cod_acc : w.mat_acc, AccessoryTextArea, n);
+        } else if (ParamNamed (par, "cod_acc") || ParamNamed (par, "mat_acc")) {
+            GSHandle h = MakeStringArrayHandle (ParamNamed (par, "cod_acc") ? w.cod_acc : w.mat_acc, AccessoryTextArea, n);
             if (h == nullptr)
                 return APIERR_MEMFULL;
             ReplaceArray (par, h, n, 1);
-        } else if (ParamIs (par, "acces")) {
+        } else if (ParamNamed (par, "acces")) {
             GSHandle h = BMAllocateHandle (Int32 (n * AccessoryRowValues * sizeof (double)), 0, 0);
             if (h == nullptr)
                 return APIERR_MEMFULL;
@@ -278,10 +278,10 @@ GSErrCode Compact (Surface* s)
 
 double AlphaOf (const Surface& s)
 {
-    Int32 n = MemoParamCount (s.memo);
+    Int32 n = ParamCount (s.memo);
     for (Int32 i = 0; i < n; ++i) {
         const AddParRecord& par = (*s.memo.params)[i];
-        if (ParamIs (par, "alpha") && !IsArrayParam (par))
+        if (ParamNamed (par, "alpha") && !IsArrayParam (par))
             return par.value.real;
     }
     return 0.0;

@@ -2,6 +2,7 @@
 
 #include "MenuDispatch.hpp"
 #include "Messages.hpp"
+#include "PartParams.hpp"
 #include "TempLibrary.hpp"
 #include "TilePlacement.hpp"
 #include "../geometry/Obstacles.hpp"
@@ -80,48 +81,6 @@ void ForEachEdge (const RoofPlane& plane, F f)
             skip = true;
         f (k);
     }
-}
-
-bool SameName (const AddParRecord& p, const char* name)
-{
-    return std::strlen (name) < sizeof p.name && std::strncmp (p.name, name, sizeof p.name) == 0;
-}
-
-Int32 ParamCount (const ElementMemo& memo)
-{
-    if (memo.params == nullptr || memo.paramCount < 1)
-        return 0;
-    Int32 stored = BMGetHandleSize (reinterpret_cast<GSHandle> (memo.params)) / Int32 (sizeof (AddParRecord));
-    return memo.paramCount < stored ? memo.paramCount : stored;
-}
-
-const AddParRecord* FindParam (const ElementMemo& memo, const char* name)
-{
-    Int32 n = ParamCount (memo);
-    for (Int32 i = 0; i < n; ++i)
-        if (SameName ((*memo.params)[i], name))
-            return &(*memo.params)[i];
-    return nullptr;
-}
-
-// The parameter as an array of rows × cols doubles, keeping the values it
-// holds; entries it gains are 0. Null on failure.
-double* ResizeArray (AddParRecord& p, UInt32 rows, UInt32 cols)
-{
-    Int32 bytes = Int32 (rows * cols * sizeof (double));
-    GSHandle h = nullptr;
-    if (p.typeMod == 2 && p.value.array != nullptr) {
-        h = BMReallocHandle (p.value.array, bytes, 0, 0);
-    } else {
-        h = BMAllocateHandle (bytes, 0, 0);
-    }
-    if (h == nullptr)
-        return nullptr;
-    p.typeMod = 2;
-    p.value.array = h;
-    p.dim1 = Int32 (rows);
-    p.dim2 = Int32 (cols);
-    return reinterpret_cast<double*> (*h);
 }
 
 // The values of an array parameter with at least rows × cols cells, or null
@@ -267,12 +226,12 @@ void WriteParams (ElementMemo& memo, const EdgeArray& a, UInt32 g)
     Int32 count = ParamCount (memo);
     for (Int32 q = 0; q < count; ++q) {
         AddParRecord& p = (*memo.params)[q];
-        if (SameName (p, "nEdge")) {
+        if (ParamNamed (p, "nEdge")) {
             p.value.real = double (n);
-        } else if (SameName (p, "dummyIndex")) {
+        } else if (ParamNamed (p, "dummyIndex")) {
             p.value.real = double (g);
-        } else if (SameName (p, "edgeCoords")) {
-            if (double* v = ResizeArray (p, n, 6)) {
+        } else if (ParamNamed (p, "edgeCoords")) {
+            if (double* v = SetParamArray (p, n, 6)) {
                 for (UInt32 i = 0; i < n; ++i) {
                     const DummyEdge& d = (*a.edges)[i];
                     double row[6] = { d.start.x - a.min.x, d.start.y - a.min.y, d.start.z - a.min.z,
@@ -280,12 +239,12 @@ void WriteParams (ElementMemo& memo, const EdgeArray& a, UInt32 g)
                     std::memcpy (v + 6 * i, row, sizeof row);
                 }
             }
-        } else if (SameName (p, "iEdgeStatus") || SameName (p, "iApiStatus")) {
-            if (double* v = ResizeArray (p, n, 1))
+        } else if (ParamNamed (p, "iEdgeStatus") || ParamNamed (p, "iApiStatus")) {
+            if (double* v = SetParamArray (p, n, 1))
                 for (UInt32 i = 0; i < n; ++i)
                     v[i] = (*a.edges)[i].status;
-        } else if (SameName (p, "edgeHotspotsX") || SameName (p, "edgeHotspotsY") || SameName (p, "edgeHotspotsY2")) {
-            ResizeArray (p, n, 1);
+        } else if (ParamNamed (p, "edgeHotspotsX") || ParamNamed (p, "edgeHotspotsY") || ParamNamed (p, "edgeHotspotsY2")) {
+            SetParamArray (p, n, 1);
         }
     }
 }

@@ -32,6 +32,16 @@ Int32 ParamCount (const ElementMemo& memo)
     return memo.paramCount < stored ? memo.paramCount : stored;
 }
 
+bool IsArrayParam (const AddParRecord& par)
+{
+    return par.typeMod == 2;
+}
+
+bool IsTextParam (const AddParRecord& par)
+{
+    return par.typeID == APIParT_CString && !IsArrayParam (par);
+}
+
 bool ParamNamed (const AddParRecord& par, const char* name)
 {
     return std::strlen (name) < sizeof par.name && std::strncmp (par.name, name, sizeof par.name) == 0;

@@ -10,6 +10,9 @@
 // of the handle.
 Int32 ParamCount (const ElementMemo& memo);
 
+bool IsArrayParam (const AddParRecord& par);
+bool IsTextParam (const AddParRecord& par);   // a single text, not an array
+
 bool          ParamNamed (const AddParRecord& par, const char* name);
 AddParRecord* FindParam (const ElementMemo& memo, const char* name);
 

@@ -39,15 +39,15 @@ void ReadRidge (const AddParRecord& par, TileSettingsRecord* s)
 {
     double v = 0.0;
     if (IsTextParam (par)) {
-        if (ParamIs (par, "fam")) ReadTextParam (par, s->fam, sizeof s->fam);
-        else if (ParamIs (par, "gcolor")) ReadTextParam (par, s->gcolor, sizeof s->gcolor);
-        else if (ParamIs (par, "gcstyp")) ReadTextParam (par, s->gcstyp, sizeof s->gcstyp);
-        else if (ParamIs (par, "typ")) ReadTextParam (par, s->typ, sizeof s->typ);
-        else if (ParamIs (par, "folia")) ReadTextParam (par, s->foliatip, sizeof s->foliatip);
-        else if (ParamIs (par, "hofogas")) ReadTextParam (par, s->hofogastip, sizeof s->hofogastip);
+        if (ParamNamed (par, "fam")) ParamText (par, s->fam, Int32 (sizeof s->fam));
+        else if (ParamNamed (par, "gcolor")) ParamText (par, s->gcolor, Int32 (sizeof s->gcolor));
+        else if (ParamNamed (par, "gcstyp")) ParamText (par, s->gcstyp, Int32 (sizeof s->gcstyp));
+        else if (ParamNamed (par, "typ")) ParamText (par, s->typ, Int32 (sizeof s->typ));
+        else if (ParamNamed (par, "folia")) ParamText (par, s->foliatip, Int32 (sizeof s->foliatip));
+        else if (ParamNamed (par, "hofogas")) ParamText (par, s->hofogastip, Int32 (sizeof s->hofogastip));
     } else if (Real (par, &v)) {
-        if (ParamIs (par, "ratart")) s->ratart = v;
-        else if (ParamIs (par, "pen1")) s->pen1 = PenOf (v);
+        if (ParamNamed (par, "ratart")) s->ratart = v;
+        else if (ParamNamed (par, "pen1")) s->pen1 = PenOf (v);
     }
 }
 
@@ -55,23 +55,23 @@ void ReadSurface (const AddParRecord& par, TileSettingsRecord* s)
 {
     double v = 0.0;
     if (IsTextParam (par)) {
-        if (ParamIs (par, "fam")) ReadTextParam (par, s->fam, sizeof s->fam);
-        else if (ParamIs (par, "color")) ReadTextParam (par, s->color, sizeof s->color);
-        else if (ParamIs (par, "mat_pan")) ReadTextParam (par, s->mat_pan, sizeof s->mat_pan);
-        else if (ParamIs (par, "typ")) ReadTextParam (par, s->typ, sizeof s->typ);
+        if (ParamNamed (par, "fam")) ParamText (par, s->fam, Int32 (sizeof s->fam));
+        else if (ParamNamed (par, "color")) ParamText (par, s->color, Int32 (sizeof s->color));
+        else if (ParamNamed (par, "mat_pan")) ParamText (par, s->mat_pan, Int32 (sizeof s->mat_pan));
+        else if (ParamNamed (par, "typ")) ParamText (par, s->typ, Int32 (sizeof s->typ));
     } else if (Real (par, &v)) {
-        if (ParamIs (par, "pan")) s->pan = TruncatedInt (v);
-        else if (ParamIs (par, "tile_x")) s->tile_x = v;
-        else if (ParamIs (par, "tile_y")) s->tile_y = v;
-        else if (ParamIs (par, "pen1")) s->pen1 = PenOf (v);
-        else if (ParamIs (par, "ratart")) s->ratart = v;
+        if (ParamNamed (par, "pan")) s->pan = TruncatedInt (v);
+        else if (ParamNamed (par, "tile_x")) s->tile_x = v;
+        else if (ParamNamed (par, "tile_y")) s->tile_y = v;
+        else if (ParamNamed (par, "pen1")) s->pen1 = PenOf (v);
+        else if (ParamNamed (par, "ratart")) s->ratart = v;
     }
 }
 
 void SetText (AddParRecord& par, bool when, const char* text)
 {
     if (when && IsTextParam (par))
-        WriteTextParam (par, text);
+        SetParamText (par, text);
 }
 
 void SetReal (AddParRecord& par, bool when, double v)
@@ -82,29 +82,29 @@ void SetReal (AddParRecord& par, bool when, double v)
 
 void ModifyRidge (AddParRecord& par, const TileSettingsRecord& s)
 {
-    if (ParamIs (par, "fam")) SetText (par, s.famChanged != 0, s.fam);
-    else if (ParamIs (par, "gcolor")) SetText (par, s.gcolorChanged != 0, s.gcolor);
-    else if (ParamIs (par, "gcstyp")) SetText (par, s.gcstypChanged != 0, s.gcstyp);
-    else if (ParamIs (par, "ratart")) SetReal (par, s.ratartChanged != 0, s.ratart);
-    else if (ParamIs (par, "pen1")) SetReal (par, s.pen1Changed != 0, double (s.pen1));
-    else if (ParamIs (par, "typ")) SetText (par, s.typChanged != 0, s.typ);
-    else if (ParamIs (par, "tile_x")) SetReal (par, s.famChanged != 0, s.tile_x);
-    else if (ParamIs (par, "tile_y")) SetReal (par, s.famChanged != 0, s.tile_y);
+    if (ParamNamed (par, "fam")) SetText (par, s.famChanged != 0, s.fam);
+    else if (ParamNamed (par, "gcolor")) SetText (par, s.gcolorChanged != 0, s.gcolor);
+    else if (ParamNamed (par, "gcstyp")) SetText (par, s.gcstypChanged != 0, s.gcstyp);
+    else if (ParamNamed (par, "ratart")) SetReal (par, s.ratartChanged != 0, s.ratart);
+    else if (ParamNamed (par, "pen1")) SetReal (par, s.pen1Changed != 0, double (s.pen1));
+    else if (ParamNamed (par, "typ")) SetText (par, s.typChanged != 0, s.typ);
+    else if (ParamNamed (par, "tile_x")) SetReal (par, s.famChanged != 0, s.tile_x);
+    else if (ParamNamed (par, "tile_y")) SetReal (par, s.famChanged != 0, s.tile_y);
 }
 
 void ModifySurface (AddParRecord& par, const TileSettingsRecord& s)
 {
-    if (ParamIs (par, "fam")) SetText (par, s.famChanged != 0, s.fam);
-    else if (ParamIs (par, "color")) SetText (par, s.colorChanged != 0, s.color);
-    else if (ParamIs (par, "mat_pan")) SetText (par, s.mat_panChanged != 0, s.mat_pan);
-    else if (ParamIs (par, "pan")) SetReal (par, s.panChanged != 0, double (s.pan));
-    else if (ParamIs (par, "tile_x")) SetReal (par, s.famChanged != 0, s.tile_x);
-    else if (ParamIs (par, "tile_y")) SetReal (par, s.famChanged != 0, s.tile_y);
-    else if (ParamIs (par, "pen1")) SetReal (par, s.pen1Changed != 0, double (s.pen1));
-    else if (ParamIs (par, "ratart")) SetReal (par, s.ratartChanged != 0, s.ratart);
-    else if (ParamIs (par, "typ")) SetText (par, s.typChanged != 0, s.typ);
-    else if (ParamIs (par, "foliatip")) SetText (par, true, s.foliatip);
-    else if (ParamIs (par, "hofogastip")) SetText (par, true, s.hofogastip);
+    if (ParamNamed (par, "fam")) SetText (par, s.famChanged != 0, s.fam);
+    else if (ParamNamed (par, "color")) SetText (par, s.colorChanged != 0, s.color);
+    else if (ParamNamed (par, "mat_pan")) SetText (par, s.mat_panChanged != 0, s.mat_pan);
+    else if (ParamNamed (par, "pan")) SetReal (par, s.panChanged != 0, double (s.pan));
+    else if (ParamNamed (par, "tile_x")) SetReal (par, s.famChanged != 0, s.tile_x);
+    else if (ParamNamed (par, "tile_y")) SetReal (par, s.famChanged != 0, s.tile_y);
+    else if (ParamNamed (par, "pen1")) SetReal (par, s.pen1Changed != 0, double (s.pen1));
+    else if (ParamNamed (par, "ratart")) SetReal (par, s.ratartChanged != 0, s.ratart);
+    else if (ParamNamed (par, "typ")) SetText (par, s.typChanged != 0, s.typ);
+    else if (ParamNamed (par, "foliatip")) SetText (par, true, s.foliatip);
+    else if (ParamNamed (par, "hofogastip")) SetText (par, true, s.hofogastip);
 }
 
 // The surface's accessories belong to its tile type: a modification that
@@ -113,12 +113,12 @@ bool ChangesTileType (const ElementMemo& memo, const TileSettingsRecord& s)
 {
     if (s.famChanged == 0)
         return false;
-    Int32 n = MemoParamCount (memo);
+    Int32 n = ParamCount (memo);
     for (Int32 i = 0; i < n; ++i) {
         const AddParRecord& par = (*memo.params)[i];
-        if (ParamIs (par, "fam") && IsTextParam (par)) {
+        if (ParamNamed (par, "fam") && IsTextParam (par)) {
             char fam[sizeof s.fam];
-            ReadTextParam (par, fam, sizeof fam);
+            ParamText (par, fam, Int32 (sizeof fam));
             return std::strcmp (fam, s.fam) != 0;
         }
     }
@@ -168,7 +168,7 @@ Int32 getCserep (TileSettingsRecord* settings)
             continue;
         ElementMemo memo;
         if (ReadMemo (element.header.guid, &memo)) {
-            Int32 n = MemoParamCount (memo);
+            Int32 n = ParamCount (memo);
             for (Int32 p = 0; p < n; ++p) {
                 if (kind == TileObjectKind::Ridge)
                     ReadRidge ((*memo.params)[p], settings);
@@ -228,7 +228,7 @@ GSErrCode DoModify (TileSettingsRecord* settings)
             if (!ReadMemo (element.header.guid, &memo))
                 continue;
         }
-        Int32 n = MemoParamCount (memo);
+        Int32 n = ParamCount (memo);
         for (Int32 p = 0; p < n; ++p) {
             if (kind == TileObjectKind::Ridge)
                 ModifyRidge ((*memo.params)[p], s);
