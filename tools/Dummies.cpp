@@ -449,25 +449,6 @@ ObjectResult FinalizeObject (const API_Guid& guid, const StoryInfo& stories, boo
 
 // ---------------------------------------------------------------- the palette
 
-// Switches group suspension on when it is off; false (message 18 shown)
-// when that fails. *wasOn tells whether it was on already.
-bool SuspendGroups (bool* wasOn)
-{
-    *wasOn = false;
-    ACAPI_Environment (Sel_IsSuspendGroup, wasOn, nullptr, nullptr);
-    if (!*wasOn && ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr) != NoError) {
-        ReportText (GetResString (18));
-        return false;
-    }
-    return true;
-}
-
-void RestoreGroups (bool wasOn)
-{
-    if (!wasOn)
-        ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr);
-}
-
 void ReleaseRun ()
 {
     FreeDummyList ();
