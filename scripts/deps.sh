@@ -6,6 +6,7 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -d /usr/src/googletest ] || need+=(googletest)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 if ! echo 'int main(){}' | g++ -m32 -x c++ - -o /dev/null 2>/dev/null; then need+=(g++-multilib); fi
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v nm >/dev/null || need+=(binutils)
