@@ -262,9 +262,10 @@ void CopyPenAndCodes (Int16 dialId)
 void CopyChoice (Int16 dialId, bool modify)
 {
     Int16 r = DGListViewGetSelected (dialId, ColourList);
-    if (r == 0)
+    if (r == 0 && !modify)
         return;
-    if (modify && !DGModified (dialId, ColourList)) {
+    // What the dialog shows is what the objects get, also without a row.
+    if (modify && (r == 0 || !DGModified (dialId, ColourList))) {
         CopyPenAndCodes (dialId);
         return;
     }
@@ -347,7 +348,15 @@ Int16 TileDlg_Handler (Int16 message, Int16 dialId, Int16 item, DGUserData userD
                 if (!FoilAccepted (dialId))
                     return 0;
                 TileSettingsRecord& s = TileSettings;
-                if (DGModified (dialId, ColourList)) {
+                bool chosen = DGModified (dialId, ColourList);
+                // When modifying, the choice flags say whether a pair was chosen:
+                // flags left from earlier commands, or a list left without a
+                // row, would give every object the values of the last one read.
+                if (userData == 1) {
+                    Int32 flag = chosen && DGListViewGetSelected (dialId, ColourList) > 0 ? 1 : 0;
+                    s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = flag;
+                    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = flag;
+                } else if (chosen) {
                     s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = 1;
                     s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 1;
                 }

@@ -156,6 +156,43 @@ TEST_F (Modify, OkAfterChangingOnlyThePenFoilAndLayerKeepsTheTileChoice)
     EXPECT_EQ (Host::St ().openBrackets, 1);
 }
 
+TEST_F (Modify, NoTileChoiceKeepsEachObjectsOwnValuesWhateverEarlierCommandsLeft)
+{
+    // Two of each kind, with values of their own; the last one read of each
+    // kind is what the settings hold when the dialog opens.
+    API_Guid surface2 = PlaceSurface ({ 0.0, 0.0 }, 0.0, 7);
+    SetText (surface2, "fam", "sikpala");
+    SetText (surface2, "color", "gesztenye");
+    SetNum (surface2, "pan", 3.0);
+    API_Guid ridge2 = PlaceRidge (7);
+    SetText (ridge2, "fam", "sikpala");
+    SetText (ridge2, "gcolor", "gtegla");
+    const std::vector<std::vector<DGTest::Action>> scripts = {
+        { DGTest::SetValue (13, 9), DGTest::SelectPopup (19, 2), DGTest::Click (1) },
+        // The colour list touched and left without a row is no choice either.
+        { DGTest::SelectListRow (8, 1), DGTest::SelectListRow (8, 0), DGTest::SelectPopup (19, 2), DGTest::Click (1) },
+    };
+    int changes = 0;
+    for (const std::vector<DGTest::Action>& script : scripts) {
+        // The ridge colour and valley flags outlive earlier commands.
+        TileSettings.gcolorChanged = 1;
+        TileSettings.panChanged = 1;
+        Host::Select ({ surface, ridge, surface2, ridge2 });
+        RunTiling (script);
+        changes += 4;
+        EXPECT_EQ (Host::CallCount ("HostChangeElements"), changes);
+        EXPECT_EQ (Num (surface, "pan"), 2.0);
+        EXPECT_EQ (Num (surface2, "pan"), 3.0);
+        EXPECT_EQ (Text (surface, "fam"), "hodfark");
+        EXPECT_EQ (Text (surface, "color"), "antik");
+        EXPECT_EQ (Text (surface2, "fam"), "sikpala");
+        EXPECT_EQ (Text (ridge, "gcolor"), "ggrafit");
+        EXPECT_EQ (Text (ridge2, "gcolor"), "gtegla");
+        EXPECT_EQ (Text (ridge, "fam"), "hodfark");
+        EXPECT_EQ (Text (surface, "hofogastip"), "sorban");
+    }
+}
+
 TEST_F (Modify, WithNoFlagSetASurfaceStillGetsItsCodesAndEveryObjectItsLayer)
 {
     Host::Select ({ surface, ridge });
