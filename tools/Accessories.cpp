@@ -130,8 +130,10 @@ GSErrCode ReadSurface (const API_Guid& guid, Surface* s)
     char fam[64] = "";
     Int32 num = 0;
     Int32 rowsHeld = 0;
-    // Rows the object does not hold are no one's accessories.
+    // Rows and texts the object does not hold are no one's accessories.
     std::memset (w.acces, 0, sizeof w.acces);
+    std::memset (w.cod_acc, 0, sizeof w.cod_acc);
+    std::memset (w.mat_acc, 0, sizeof w.mat_acc);
     Int32 n = ParamCount (s->memo);
     for (Int32 i = 0; i < n; ++i) {
         const AddParRecord& par = (*s->memo.params)[i];

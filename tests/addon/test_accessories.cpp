@@ -455,6 +455,25 @@ TEST_F (Accessories, ASurfaceChangedOutsideTheAddOnStaysWithinTheWorkingCopy)
     EXPECT_EQ (Last (DeleteAccessoriesDlg).Item (5)->entries.size (), 0u);
 }
 
+TEST_F (Accessories, TextsOfAnotherSurfaceNeverReachOneWithoutTextArrays)
+{
+    ThreeAccessories ();
+    Delete ({ DGTest::Click (2) });
+    // Its codes and colours are no text arrays: its one accessory has none.
+    API_Guid other = PlaceSurface ({ 10.0, 5.0 });
+    SetText (other, "fam", "hodfark");
+    SetAccessories (other, 1, { { 1, 4, 4, 0, 0, 0 } }, {}, {});
+    SetText (other, "cod_acc", "x");
+    SetText (other, "mat_acc", "y");
+    Host::Select ({ other });
+    Delete ({ DGTest::Click (2) });
+    EXPECT_EQ (Last (DeleteAccessoriesDlg).Item (5)->entries[0].cells[1].text.ToUtf8 (), "");
+    HostInput::QueuePick ({}, { 11.0, 5.0 });
+    Place ({ DGTest::SelectListRow (5, 3), DGTest::Click (1) });
+    EXPECT_EQ (Texts (other, "cod_acc"), Strings ({ "", "kibuvo" }));
+    EXPECT_EQ (Texts (other, "mat_acc"), Strings ({ "", "kantracit" }));
+}
+
 TEST_F (Accessories, TextArraysConvertEachTextByItsOwnUnits)
 {
     char texts[AccessoryTextArea] = {};
