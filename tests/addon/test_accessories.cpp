@@ -251,8 +251,20 @@ TEST_F (Accessories, ASeriesBetweenTwoPointsRunsAlongTheSurfacesAxis)
         EXPECT_EQ (Texts (surface, "cod_acc"), Strings ({ "szell", "szell" }));
         EXPECT_EQ (Texts (surface, "mat_acc"), Strings ({ "kvoros", "kvoros" }));
     }
+    // The end is the picked point, also when the host showed no rubber band.
+    SetAccessories (surface, 0, { Row {} }, { "" }, { "" });
+    HostInput::QueuePick ({}, { 11.0, 5.0 });
+    HostInput::QueuePick ({}, { 14.0, 6.0 });
+    Place ({ DGTest::SelectListRow (5, 1), DGTest::SetValue (11, 3), DGTest::Click (1) });
+    ExpectRow (Rows (surface)[0], { 2, 1.0, 0.0, 4.0, 0.0, 3 }, "no rubber band");
+    EXPECT_EQ (SeriesFactor, 1.0);
+    EXPECT_EQ (HostInput::Requests ().back ().rubberBandCalls, 0);
+    HostInput::QueuePick ({ { 11.0, 5.0 } }, { 11.0, 5.0 });
+    HostInput::QueuePick ({ { 14.0, 6.0 } }, { 14.0, 6.0 });
+    Place ({ DGTest::SelectListRow (5, 1), DGTest::SetValue (11, 3), DGTest::Click (1) });
+
     size_t n = HostInput::Requests ().size ();
-    ASSERT_EQ (n, 6u);
+    ASSERT_EQ (n, 10u);
     EXPECT_EQ (HostInput::Requests ()[n - 1].prompt, GetResString (50));
     EXPECT_EQ (HostInput::Requests ()[n - 2].prompt, GetResString (49));
     // The end's rubber band runs from the start along the axis.
