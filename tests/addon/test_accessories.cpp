@@ -420,6 +420,21 @@ TEST_F (Accessories, CancellingOrChoosingNothingLeavesTheSurfaceAsItWas)
     EXPECT_EQ (Host::St ().rebuiltObjects, 0);
 }
 
+TEST_F (Accessories, ASurfaceThatCannotBeReadWholeIsLeftAloneWithoutAMessage)
+{
+    ThreeAccessories ();
+    Gdl::ParamList before = Snapshot ();
+    ASSERT_TRUE (ProperSelection ());
+    for (const char* op : { "ACAPI_Element_Get", "ACAPI_Element_GetMemo", "ACAPI_LibPart_Search", "HostLibPartParams" }) {
+        Host::FailOn (op, 1, APIERR_BADID);
+        EXPECT_EQ (EditAccessories (AccessoryEditMode::DeleteAll), APIERR_GENERAL) << op;
+    }
+    EXPECT_TRUE (Unchanged (before));
+    EXPECT_TRUE (DGTest::Alerts ().empty ());
+    EXPECT_TRUE (Host::St ().reports.empty ());
+    EXPECT_EQ (Host::CallCount ("HostChangeElements"), 0);
+}
+
 TEST_F (Accessories, AFailedWriteBackLeavesTheSurfaceAsItWas)
 {
     Gdl::ParamList before = Snapshot ();
