@@ -951,6 +951,8 @@ TEST_F (Tiling, PlacingFailuresAlertWithTheirStep)
     const Case cases[] = {
         { "ACAPI_LibPart_Search", 1, 61 },
         { "ACAPI_Element_GetDefaults", 1, 62 },
+        // The part's parameters belong to its defaults: an object without them could not carry the edges.
+        { "HostLibPartParams", 1, 62 },
         { "ACAPI_Element_Create", 1, 60 },
         // The reader asks for the stories before: the last call of a run is the one.
         { "ACAPI_Environment:GSTO", 0, 63 },
@@ -1112,6 +1114,38 @@ TEST_F (Tiling, SuspensionThatCannotBeSwitchedOnAtEitherEndKeepsEverything)
         FreeRoofPlanes ();
         FreeDummyList ();
     }
+}
+
+// The chimney roof has more edges than the part's defaults hold: its arrays
+// must grow. Whichever allocation fails, an edge-setter the palette is opened
+// for carries all its edges; a placing that cannot say 17 and stops.
+TEST_F (Tiling, AFailedAllocationNeverLeavesAnEdgeSetterShortOfItsEdges)
+{
+    bool sawShortage = false;
+    for (Int32 n = 1; n <= 300; ++n) {
+        SCOPED_TRACE (n);
+        TearDown ();
+        SetUp ();
+        Load ("chimney.json");
+        GSRootTest::FailAllocationOn (n);
+        RunDriver ();
+        GSRootTest::FailAllocationOn (0);
+        if (Host::EdgePaletteOpen ()) {
+            for (const API_Guid& g : Host::EdgeSetterObjects ()) {
+                const Host::Element* e = Host::FindElement (g);
+                Int32 edges = Host::EdgeCount (g);
+                EXPECT_EQ (edges, 11);
+                for (const char* name : { "edgeCoords", "iEdgeStatus", "iApiStatus", "edgeHotspotsX", "edgeHotspotsY", "edgeHotspotsY2" })
+                    EXPECT_EQ (Gdl::FindParam (e->params, name)->value.dim1, edges) << name;
+            }
+            Host::PressFinalise ();
+            EXPECT_FALSE (Reported (Message55));
+        } else if (Reported ("Nincs elég memória!")) {
+            sawShortage = true;
+        }
+        DGTest::ClearAlerts ();
+    }
+    EXPECT_TRUE (sawShortage);
 }
 
 // Every allocation of the run failing in turn: the run reports or goes on,
