@@ -891,6 +891,45 @@ TEST_F (Tiling, TheDriversFailuresShowTheirMessageAndLeaveNothingBehind)
     }
 }
 
+// A wall and a fill selected before the roof: their reads fail before any roof is read.
+TEST_F (Tiling, AWallOrFillThatCannotBeReadStopsTheRun)
+{
+    struct Case { const char* what; const char* operation; int nth; Int16 message; };
+    const Case cases[] = {
+        { "reading the wall", "ACAPI_Element_Get", 1, 68 },
+        { "reading the fill", "ACAPI_Element_Get", 2, 68 },
+        { "the fill's memo", "ACAPI_Element_GetMemo", 2, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        TearDown ();
+        SetUp ();
+        Load ("lean-to.json");
+        API_Guid wall = NullGuid, roof = NullGuid;
+        for (const Host::Element& e : Host::St ().project.elements) {
+            if (e.Type () == ElemType_Wall)
+                wall = e.Guid ();
+            if (e.Type () == ElemType_Roof)
+                roof = e.Guid ();
+        }
+        API_Guid fill = Host::AddElement (ElemType_Fill);
+        Host::FindElementToChange (fill)->outline = { { 1, 1 }, { 2, 1 }, { 2, 2 } };
+        Host::FindElementToChange (fill)->record.fill.polyCoordNum = 3;
+        Host::Select ({ wall, fill, roof });
+        Host::FailOn (c.operation, c.nth, APIERR_GENERAL);
+        RunDriver ();
+        EXPECT_TRUE (Host::St ().faults.empty ()) << "the fault was not reached";
+        if (c.message != 0)
+            EXPECT_EQ (UserReports (), std::vector<std::string> { ReportedMessage (c.message) });
+        else
+            EXPECT_TRUE (UserReports ().empty ());
+        EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "UGRP"), 0);
+        EXPECT_FALSE (PaletteOpenFlag);
+        EXPECT_FALSE (Host::St ().project.groupsSuspended);
+        ExpectReleased ();
+    }
+}
+
 TEST_F (Tiling, TheClassificationsFailureShows66AndEmptiesTheStore)
 {
     Load ("gable-roof.json");
