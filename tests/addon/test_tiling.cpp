@@ -1021,6 +1021,36 @@ TEST_F (Tiling, PlacingFailuresAlertWithTheirStep)
     }
 }
 
+TEST_F (Tiling, APlacingThatFailsHalfwayKeepsWhatItPlacedUntilTheNextRun)
+{
+    Load ("gable-roof.json");
+    AddShiftedRoof (20.0);
+    Host::FailOn ("ACAPI_Element_Create", 2, APIERR_GENERAL);
+    RunTiling ();
+    ASSERT_EQ (DGTest::Alerts ().size (), 1u);
+    EXPECT_EQ (DGTest::Alerts ()[0].text, "\n" + ReportedMessage (60) + ": -2130313215 APIERR_GENERAL");
+    EXPECT_FALSE (PaletteOpenFlag);
+    ExpectReleased ();
+    // The first group's object stays, and stays listed.
+    std::vector<API_Guid> left = Host::EdgeSetterObjects ();
+    ASSERT_EQ (left.size (), 1u);
+    ASSERT_EQ (DummyList.entryCount, 1u);
+    EXPECT_EQ ((*DummyList.entries)[0].objectGuid, left[0]);
+    DGTest::ClearAlerts ();
+    // The next run deletes it and starts a new list.
+    Host::St ().project.selection.clear ();
+    for (const Host::Element& e : Host::St ().project.elements)
+        if (e.Type () == ElemType_Roof)
+            Host::St ().project.selection.push_back (e.Guid ());
+    RunTiling ();
+    EXPECT_EQ (Host::FindElement (left[0]), nullptr);
+    EXPECT_EQ (Host::EdgeSetterObjects ().size (), 2u);
+    EXPECT_EQ (DummyList.entryCount, 2u);
+    ASSERT_TRUE (Host::PressFinalise ());
+    EXPECT_EQ (Surfaces ().size (), 4u);
+    EXPECT_FALSE (Reported (Message55));
+}
+
 TEST_F (Tiling, OldEdgeSettersThatCannotBeDeletedStopTheRun)
 {
     Load ("gable-roof.json");
