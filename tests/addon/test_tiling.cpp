@@ -407,6 +407,35 @@ TEST_F (Tiling, WallsAndFillsBecomeObstacleLines)
     EXPECT_TRUE (UserReports ().empty ());
 }
 
+// The record's coordinate count is the host's word; the memo bounds what is read.
+TEST_F (Tiling, AnOutlineCountBeyondTheMemoReadsOnlyWhatTheMemoHolds)
+{
+    struct Case { Int32 count; UInt32 lines; };
+    const Case cases[] = { { 50, 2 }, { 3, 2 }, { 2, 1 }, { 0, 0 }, { -4, 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.count);
+        TearDown ();
+        SetUp ();
+        Load ("gable-roof.json");
+        API_Guid wall = Host::AddElement (ElemType_Wall);
+        Host::FindElementToChange (wall)->outline = { { 20, 20 }, { 21, 20 }, { 21, 21 } };
+        Host::FindElementToChange (wall)->record.wall.polyCoordNum = c.count;
+        API_Guid fill = Host::AddElement (ElemType_Fill);
+        Host::FindElementToChange (fill)->outline = { { 30, 30 }, { 31, 30 }, { 31, 31 } };
+        Host::FindElementToChange (fill)->record.fill.polyCoordNum = c.count;
+        Host::St ().project.selection.push_back (wall);
+        Host::St ().project.selection.push_back (fill);
+        RunTiling ();
+        EXPECT_TRUE (PaletteOpenFlag);
+        EXPECT_EQ (WallLines.lineCount, c.lines);
+        EXPECT_EQ (FillLines.lineCount, c.lines);
+        if (c.lines == 2) {
+            EXPECT_EQ ((*WallLines.lines)[1].endY, 21.0);
+            EXPECT_EQ ((*FillLines.lines)[1].endY, 31.0);
+        }
+    }
+}
+
 TEST_F (Tiling, AWallOnAStoryOutsideTheListStopsTheRunWith68)
 {
     Load ("lean-to.json");
