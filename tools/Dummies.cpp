@@ -220,7 +220,9 @@ bool CollectEdges (UInt32 g, EdgeArray& a)
     return true;
 }
 
-void WriteParams (ElementMemo& memo, const EdgeArray& a, UInt32 g)
+// False when an array could not be resized: an object short of its edges
+// must not be placed.
+bool WriteParams (ElementMemo& memo, const EdgeArray& a, UInt32 g)
 {
     UInt32 n = a.count;
     Int32 count = ParamCount (memo);
@@ -231,22 +233,27 @@ void WriteParams (ElementMemo& memo, const EdgeArray& a, UInt32 g)
         } else if (ParamNamed (p, "dummyIndex")) {
             p.value.real = double (g);
         } else if (ParamNamed (p, "edgeCoords")) {
-            if (double* v = SetParamArray (p, n, 6)) {
-                for (UInt32 i = 0; i < n; ++i) {
-                    const DummyEdge& d = (*a.edges)[i];
-                    double row[6] = { d.start.x - a.min.x, d.start.y - a.min.y, d.start.z - a.min.z,
-                                      d.end.x - a.min.x, d.end.y - a.min.y, d.end.z - a.min.z };
-                    std::memcpy (v + 6 * i, row, sizeof row);
-                }
+            double* v = SetParamArray (p, n, 6);
+            if (v == nullptr)
+                return false;
+            for (UInt32 i = 0; i < n; ++i) {
+                const DummyEdge& d = (*a.edges)[i];
+                double row[6] = { d.start.x - a.min.x, d.start.y - a.min.y, d.start.z - a.min.z,
+                                  d.end.x - a.min.x, d.end.y - a.min.y, d.end.z - a.min.z };
+                std::memcpy (v + 6 * i, row, sizeof row);
             }
         } else if (ParamNamed (p, "iEdgeStatus") || ParamNamed (p, "iApiStatus")) {
-            if (double* v = SetParamArray (p, n, 1))
-                for (UInt32 i = 0; i < n; ++i)
-                    v[i] = (*a.edges)[i].status;
+            double* v = SetParamArray (p, n, 1);
+            if (v == nullptr)
+                return false;
+            for (UInt32 i = 0; i < n; ++i)
+                v[i] = (*a.edges)[i].status;
         } else if (ParamNamed (p, "edgeHotspotsX") || ParamNamed (p, "edgeHotspotsY") || ParamNamed (p, "edgeHotspotsY2")) {
-            SetParamArray (p, n, 1);
+            if (SetParamArray (p, n, 1) == nullptr)
+                return false;
         }
     }
+    return true;
 }
 
 // The list has room for one entry per group.
@@ -260,7 +267,6 @@ void AppendEntry (const DummyEntry& entry)
 // Places the object of group g's collected edges; false after its failure was shown.
 bool PlaceCollected (UInt32 g, const EdgeArray& a, double storyLevel)
 {
-
     LibPartRecord part;
     std::memset (&part, 0, sizeof part);
     part.typeID = LibPartType_Object;
@@ -281,8 +287,14 @@ bool PlaceCollected (UInt32 g, const EdgeArray& a, double storyLevel)
         ErrorAlert (GetResString (62), err);
         return false;
     }
+    // Without its parameter list the object could not carry the edges.
     double pa = 0.0, pb = 0.0;
-    HostLibPartParams (part.index, &pa, &pb, &memo.paramCount, &memo.params);
+    err = HostLibPartParams (part.index, &pa, &pb, &memo.paramCount, &memo.params);
+    if (err != NoError) {
+        DisposeElementMemo (&memo);
+        ErrorAlert (GetResString (62), err);
+        return false;
+    }
 
     element.object.pos = API_Coord { a.min.x, a.min.y };
     element.object.angle = 0.0;
@@ -290,7 +302,11 @@ bool PlaceCollected (UInt32 g, const EdgeArray& a, double storyLevel)
     element.object.libInd = part.index;
     element.header.layer = 1;
     element.object.level = a.min.z - storyLevel;
-    WriteParams (memo, a, g);
+    if (!WriteParams (memo, a, g)) {
+        DisposeElementMemo (&memo);
+        ReportText (GetResString (17));
+        return false;
+    }
 
     err = ACAPI_Element_Create (&element, &memo);
     DisposeElementMemo (&memo);

@@ -27,8 +27,8 @@
 //                       as in the host's parameter list.
 // Actions on any element:
 //   MoveElement, TurnElement (about the element's own position),
-//   MirrorElement (about the plan line through its position along its own y
-//   axis: the mirrored flag flips and the angle is negated), CopyElement
+//   MirrorElement (about the plan line through its position parallel to the
+//   model's y axis: the mirrored flag flips and the angle is negated), CopyElement
 //   (a new element with the same record and parameters, offset), and
 //   DeleteElement.
 //   PlaceEdgeSetterByHand places the edge-setter part with its defaults on

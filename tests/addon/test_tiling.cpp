@@ -407,6 +407,35 @@ TEST_F (Tiling, WallsAndFillsBecomeObstacleLines)
     EXPECT_TRUE (UserReports ().empty ());
 }
 
+// The record's coordinate count is the host's word; the memo bounds what is read.
+TEST_F (Tiling, AnOutlineCountBeyondTheMemoReadsOnlyWhatTheMemoHolds)
+{
+    struct Case { Int32 count; UInt32 lines; };
+    const Case cases[] = { { 50, 2 }, { 3, 2 }, { 2, 1 }, { 0, 0 }, { -4, 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.count);
+        TearDown ();
+        SetUp ();
+        Load ("gable-roof.json");
+        API_Guid wall = Host::AddElement (ElemType_Wall);
+        Host::FindElementToChange (wall)->outline = { { 20, 20 }, { 21, 20 }, { 21, 21 } };
+        Host::FindElementToChange (wall)->record.wall.polyCoordNum = c.count;
+        API_Guid fill = Host::AddElement (ElemType_Fill);
+        Host::FindElementToChange (fill)->outline = { { 30, 30 }, { 31, 30 }, { 31, 31 } };
+        Host::FindElementToChange (fill)->record.fill.polyCoordNum = c.count;
+        Host::St ().project.selection.push_back (wall);
+        Host::St ().project.selection.push_back (fill);
+        RunTiling ();
+        EXPECT_TRUE (PaletteOpenFlag);
+        EXPECT_EQ (WallLines.lineCount, c.lines);
+        EXPECT_EQ (FillLines.lineCount, c.lines);
+        if (c.lines == 2) {
+            EXPECT_EQ ((*WallLines.lines)[1].endY, 21.0);
+            EXPECT_EQ ((*FillLines.lines)[1].endY, 31.0);
+        }
+    }
+}
+
 TEST_F (Tiling, AWallOnAStoryOutsideTheListStopsTheRunWith68)
 {
     Load ("lean-to.json");
@@ -891,6 +920,45 @@ TEST_F (Tiling, TheDriversFailuresShowTheirMessageAndLeaveNothingBehind)
     }
 }
 
+// A wall and a fill selected before the roof: their reads fail before any roof is read.
+TEST_F (Tiling, AWallOrFillThatCannotBeReadStopsTheRun)
+{
+    struct Case { const char* what; const char* operation; int nth; Int16 message; };
+    const Case cases[] = {
+        { "reading the wall", "ACAPI_Element_Get", 1, 68 },
+        { "reading the fill", "ACAPI_Element_Get", 2, 68 },
+        { "the fill's memo", "ACAPI_Element_GetMemo", 2, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        TearDown ();
+        SetUp ();
+        Load ("lean-to.json");
+        API_Guid wall = NullGuid, roof = NullGuid;
+        for (const Host::Element& e : Host::St ().project.elements) {
+            if (e.Type () == ElemType_Wall)
+                wall = e.Guid ();
+            if (e.Type () == ElemType_Roof)
+                roof = e.Guid ();
+        }
+        API_Guid fill = Host::AddElement (ElemType_Fill);
+        Host::FindElementToChange (fill)->outline = { { 1, 1 }, { 2, 1 }, { 2, 2 } };
+        Host::FindElementToChange (fill)->record.fill.polyCoordNum = 3;
+        Host::Select ({ wall, fill, roof });
+        Host::FailOn (c.operation, c.nth, APIERR_GENERAL);
+        RunDriver ();
+        EXPECT_TRUE (Host::St ().faults.empty ()) << "the fault was not reached";
+        if (c.message != 0)
+            EXPECT_EQ (UserReports (), std::vector<std::string> { ReportedMessage (c.message) });
+        else
+            EXPECT_TRUE (UserReports ().empty ());
+        EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "UGRP"), 0);
+        EXPECT_FALSE (PaletteOpenFlag);
+        EXPECT_FALSE (Host::St ().project.groupsSuspended);
+        ExpectReleased ();
+    }
+}
+
 TEST_F (Tiling, TheClassificationsFailureShows66AndEmptiesTheStore)
 {
     Load ("gable-roof.json");
@@ -951,6 +1019,8 @@ TEST_F (Tiling, PlacingFailuresAlertWithTheirStep)
     const Case cases[] = {
         { "ACAPI_LibPart_Search", 1, 61 },
         { "ACAPI_Element_GetDefaults", 1, 62 },
+        // The part's parameters belong to its defaults: an object without them could not carry the edges.
+        { "HostLibPartParams", 1, 62 },
         { "ACAPI_Element_Create", 1, 60 },
         // The reader asks for the stories before: the last call of a run is the one.
         { "ACAPI_Environment:GSTO", 0, 63 },
@@ -978,6 +1048,36 @@ TEST_F (Tiling, PlacingFailuresAlertWithTheirStep)
         DGTest::ClearAlerts ();
         FreeDummyList ();
     }
+}
+
+TEST_F (Tiling, APlacingThatFailsHalfwayKeepsWhatItPlacedUntilTheNextRun)
+{
+    Load ("gable-roof.json");
+    AddShiftedRoof (20.0);
+    Host::FailOn ("ACAPI_Element_Create", 2, APIERR_GENERAL);
+    RunTiling ();
+    ASSERT_EQ (DGTest::Alerts ().size (), 1u);
+    EXPECT_EQ (DGTest::Alerts ()[0].text, "\n" + ReportedMessage (60) + ": -2130313215 APIERR_GENERAL");
+    EXPECT_FALSE (PaletteOpenFlag);
+    ExpectReleased ();
+    // The first group's object stays, and stays listed.
+    std::vector<API_Guid> left = Host::EdgeSetterObjects ();
+    ASSERT_EQ (left.size (), 1u);
+    ASSERT_EQ (DummyList.entryCount, 1u);
+    EXPECT_EQ ((*DummyList.entries)[0].objectGuid, left[0]);
+    DGTest::ClearAlerts ();
+    // The next run deletes it and starts a new list.
+    Host::St ().project.selection.clear ();
+    for (const Host::Element& e : Host::St ().project.elements)
+        if (e.Type () == ElemType_Roof)
+            Host::St ().project.selection.push_back (e.Guid ());
+    RunTiling ();
+    EXPECT_EQ (Host::FindElement (left[0]), nullptr);
+    EXPECT_EQ (Host::EdgeSetterObjects ().size (), 2u);
+    EXPECT_EQ (DummyList.entryCount, 2u);
+    ASSERT_TRUE (Host::PressFinalise ());
+    EXPECT_EQ (Surfaces ().size (), 4u);
+    EXPECT_FALSE (Reported (Message55));
 }
 
 TEST_F (Tiling, OldEdgeSettersThatCannotBeDeletedStopTheRun)
@@ -1112,6 +1212,38 @@ TEST_F (Tiling, SuspensionThatCannotBeSwitchedOnAtEitherEndKeepsEverything)
         FreeRoofPlanes ();
         FreeDummyList ();
     }
+}
+
+// The chimney roof has more edges than the part's defaults hold: its arrays
+// must grow. Whichever allocation fails, an edge-setter the palette is opened
+// for carries all its edges; a placing that cannot say 17 and stops.
+TEST_F (Tiling, AFailedAllocationNeverLeavesAnEdgeSetterShortOfItsEdges)
+{
+    bool sawShortage = false;
+    for (Int32 n = 1; n <= 300; ++n) {
+        SCOPED_TRACE (n);
+        TearDown ();
+        SetUp ();
+        Load ("chimney.json");
+        GSRootTest::FailAllocationOn (n);
+        RunDriver ();
+        GSRootTest::FailAllocationOn (0);
+        if (Host::EdgePaletteOpen ()) {
+            for (const API_Guid& g : Host::EdgeSetterObjects ()) {
+                const Host::Element* e = Host::FindElement (g);
+                Int32 edges = Host::EdgeCount (g);
+                EXPECT_EQ (edges, 11);
+                for (const char* name : { "edgeCoords", "iEdgeStatus", "iApiStatus", "edgeHotspotsX", "edgeHotspotsY", "edgeHotspotsY2" })
+                    EXPECT_EQ (Gdl::FindParam (e->params, name)->value.dim1, edges) << name;
+            }
+            Host::PressFinalise ();
+            EXPECT_FALSE (Reported (Message55));
+        } else if (Reported ("Nincs elég memória!")) {
+            sawShortage = true;
+        }
+        DGTest::ClearAlerts ();
+    }
+    EXPECT_TRUE (sawShortage);
 }
 
 // Every allocation of the run failing in turn: the run reports or goes on,
