@@ -250,4 +250,31 @@ TEST_F (TileDialog, ASelectionWithoutRoofsNeverWarns)
     EXPECT_TRUE (DGTest::Alerts ().empty ());
 }
 
+TEST_F (TileDialog, TheFoilLabelHasAPlainOOnTheSingleByteHosts)
+{
+    Open ({ DGTest::Click (2) });
+#if SDV_HOST_VERSION <= 16
+    EXPECT_EQ (Last ().Item (16)->text.ToUtf8 (), "Tetofólia típusa:");
+#else
+    EXPECT_EQ (Last ().Item (16)->text.ToUtf8 (), "Tetőfólia típusa:");
+#endif
+    EXPECT_EQ (Last ().Item (18)->text.ToUtf8 (), "Hófogás módja:");
+}
+
+// Without tile types, foils or snow-guard modes no pop-up has a selection:
+// OK is usable, the check runs on an unnamed profile and foil, and nothing
+// is copied.
+TEST_F (TileDialog, AnEmptyCatalogueClosesWithOkAndCopiesNothing)
+{
+    ClearSettings ();
+    SelectRoofAt (5.0);
+    DGTest::QueueAlertAnswer (2);
+    EXPECT_EQ (Open ({ DGTest::Click (1) }), 1);
+    EXPECT_TRUE (Last ().Item (1)->enabled);
+    ASSERT_EQ (DGTest::Alerts ().size (), 1u);
+    EXPECT_NE (DGTest::Alerts ()[0].text.find ("csak a Nastrel KALDERO fólia"), std::string::npos);
+    EXPECT_STREQ (TileSettings.foliatip, "nsk330");
+    EXPECT_STREQ (TileSettings.fam, "");
+}
+
 }   // namespace
