@@ -5,6 +5,7 @@
 #include "DGTest.hpp"
 #include "MenuDispatch.hpp"
 #include "Settings.hpp"
+#include "tools/CuttingLoss.hpp"
 #include "tools/TileDialog.hpp"
 #include "tools/TileSettings.hpp"
 
@@ -177,11 +178,15 @@ TEST_F (TileDialog, LowPitchFoilWarning)
     const FoilCase cases[] = {
         // wavy profile
         { 2, 11.99, 2, 70 }, { 2, 11.99, 1, 70 }, { 2, 11.99, 3, 0 },
-        { 2, 12.0, 2, 0 },   { 2, 12.0, 1, 69 },  { 2, 15.99, 1, 69 },
-        { 2, 16.0, 1, 0 },
+        { 2, 12.0, 2, 0 },   { 2, 12.0, 1, 69 },  { 2, 12.0, 3, 0 },
+        { 2, 15.99, 1, 69 }, { 2, 15.99, 2, 0 },
+        { 2, 16.0, 1, 0 },   { 2, 16.0, 2, 0 },   { 2, 16.0, 3, 0 },
         // any other profile
-        { 1, 19.99, 2, 70 }, { 1, 20.0, 2, 0 },   { 1, 20.0, 1, 69 },
-        { 1, 23.99, 1, 69 }, { 1, 24.0, 1, 0 },   { 1, 0.0, 3, 0 },
+        { 1, 19.99, 2, 70 }, { 1, 19.99, 1, 70 }, { 1, 19.99, 3, 0 },
+        { 1, 20.0, 2, 0 },   { 1, 20.0, 1, 69 },  { 1, 20.0, 3, 0 },
+        { 1, 23.99, 1, 69 }, { 1, 23.99, 2, 0 },
+        { 1, 24.0, 1, 0 },   { 1, 24.0, 2, 0 },   { 1, 24.0, 3, 0 },
+        { 1, 0.0, 3, 0 },
     };
     for (const FoilCase& c : cases) {
         Host::St ().project.selection.clear ();
@@ -275,6 +280,18 @@ TEST_F (TileDialog, AnEmptyCatalogueClosesWithOkAndCopiesNothing)
     EXPECT_NE (DGTest::Alerts ()[0].text.find ("csak a Nastrel KALDERO fólia"), std::string::npos);
     EXPECT_STREQ (TileSettings.foliatip, "nsk330");
     EXPECT_STREQ (TileSettings.fam, "");
+}
+
+// The cutting-loss edit keeps its value within 1.1 to 2.3 pieces per metre.
+TEST_F (TileDialog, TheCuttingLossStaysWithinItsRange)
+{
+    const struct { double typed, stored; } cases[] = { { 3.0, 2.3 }, { 0.5, 1.1 }, { 1.1, 1.1 }, { 2.3, 2.3 }, { 1.75, 1.75 } };
+    for (const auto& c : cases) {
+        DGTest::QueueDialog (CuttingLossDlg, { DGTest::SetValue (4, c.typed), DGTest::Click (1) });
+        EXPECT_EQ (Host::RunMenuCommand (CuttingLossCmd), NoError);
+        EXPECT_DOUBLE_EQ (CuttingLoss, c.stored) << c.typed;
+        EXPECT_EQ (CuttingLossAuto, 0);
+    }
 }
 
 }   // namespace
