@@ -7,6 +7,7 @@
 #include "MenuDispatch.hpp"
 #include "ProjectFile.hpp"
 #include "TempLibrary.hpp"
+#include "TestPlanes.hpp"
 #include "geometry/EdgeCodes.hpp"
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
@@ -283,6 +284,48 @@ TEST_F (Placement, NamesCountOnWithFourDigitsPast999)
     GroupRoofTiles ();
     ASSERT_EQ (Objects ("Vorlan_1000").size (), 1u);
     EXPECT_EQ (SurfaceNameCounter, 1001);
+}
+
+// A hip on a plane of its own, stored from `from` to `to`: the lower end
+// becomes the object's origin, and the rise angle is taken from the x
+// difference, not from the plan length.
+TEST_F (Placement, TheRidgeObjectStandsOnTheLowerEndWithTheRiseAngleOfTheXDifference)
+{
+    struct Case {
+        API_Coord3D from, to;
+        double      angle, alpha;
+    };
+    const Case cases[] = {
+        { { 1, 1, 1 }, { 1, 5, 3 }, Pi / 2, Pi / 2 },                                         // along y
+        { { 1, 1, 1 }, { -2, 5, 3 }, Pi - std::asin (0.8), Pi - std::asin (2 / std::sqrt (13.0)) },
+        { { 4, -3, 3 }, { 1, 1, 1 }, std::asin (-0.8), std::asin (2 / std::sqrt (13.0)) },     // stored downhill
+        { { 1, 1, 1 }, { 1.0005, 1, 1.0005 }, 0.0, 0.0 },                                       // both within 0.001
+        { { 1, 1, 1 }, { 1, 1.0005, 3 }, 0.0, Pi / 2 },
+    };
+    for (const Case& c : cases) {
+        FreeRoofPlanes ();
+        UInt32 p = TestPlanes::AppendContours ({ { c.from, c.to, { 9, 9, 1 } } });
+        ASSERT_EQ (p, 0u);
+        RoofPlane& plane = TestPlanes::PlaneAt (p);
+        const EdgeCode codes[] = { edgecode_hip, edgecode_eaves, edgecode_eaves, edgecode_contour_end };
+        for (UInt32 k = 0; k < 4; ++k)
+            (*plane.edgeCodes)[k] = codes[k];
+        Ridge (0, 0, 0.25);
+        auto ridges = Objects ("Vorlan_kup");
+        ASSERT_EQ (ridges.size (), 1u);
+        const Host::Element* r = ridges[0];
+        const API_Coord3D& low = c.from.z < c.to.z ? c.from : c.to;
+        const API_Coord3D& high = c.from.z < c.to.z ? c.to : c.from;
+        EXPECT_NEAR (r->record.object.angle, c.angle, 1e-12) << high.x;
+        EXPECT_NEAR (Num (r, "alpha"), c.alpha, 1e-12) << high.x;
+        EXPECT_NEAR (Num (r, "ZZYZX"), high.z - low.z, 1e-12);
+        EXPECT_NEAR (r->record.object.pos.x, low.x, 1e-12);
+        EXPECT_NEAR (r->record.object.pos.y, low.y, 1e-12);
+        EXPECT_NEAR (r->record.object.level, low.z - 0.25, 1e-12);
+        EXPECT_NEAR (r->record.object.xRatio, std::hypot (high.x - low.x, high.y - low.y), 1e-12);
+        EXPECT_EQ ((*plane.edgeElementGuids)[0], r->Guid ());
+        Host::St ().project.elements.clear ();
+    }
 }
 
 }   // namespace
