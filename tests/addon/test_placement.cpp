@@ -328,4 +328,47 @@ TEST_F (Placement, TheRidgeObjectStandsOnTheLowerEndWithTheRiseAngleOfTheXDiffer
     }
 }
 
+// Planes of one edge each that matters: the others are eaves.
+UInt32 EdgePlane (const API_Coord3D& a, const API_Coord3D& b, EdgeCode code)
+{
+    UInt32 p = TestPlanes::AppendContours ({ { a, b, { a.x + 0.5, a.y - 3, 0 } } });
+    if (p == TestPlanes::NoPlane)
+        return p;
+    RoofPlane& plane = TestPlanes::PlaneAt (p);
+    const EdgeCode codes[] = { code, edgecode_eaves, edgecode_eaves, edgecode_contour_end };
+    for (UInt32 k = 0; k < 4; ++k)
+        (*plane.edgeCodes)[k] = codes[k];
+    return p;
+}
+
+TEST_F (Placement, EndTreatmentsOfFreeEndsAndShedRidges)
+{
+    // A ridge met by a valley at one end and a shed ridge at the other:
+    // neither is a hip or ridge, so both ends are free.
+    ASSERT_EQ (EdgePlane ({ 0, 0, 5 }, { 10, 0, 5 }, edgecode_ridge), 0u);
+    ASSERT_EQ (EdgePlane ({ 0, 0, 5 }, { -3, 4, 1 }, edgecode_valley), 1u);
+    ASSERT_EQ (EdgePlane ({ 13, 4, 1 }, { 10, 0, 5 }, edgecode_shed_ridge), 2u);
+    // Shed ridges get objects when switched on: free at the foot, 0 on top;
+    // a hip at the foot makes the foot 0.
+    ASSERT_EQ (EdgePlane ({ 20, 0, 1 }, { 20, 5, 4 }, edgecode_shed_ridge), 3u);
+    ASSERT_EQ (EdgePlane ({ 30, 0, 1 }, { 30, 5, 4 }, edgecode_shed_ridge), 4u);
+    ASSERT_EQ (EdgePlane ({ 30, 0, 1 }, { 33, -4, 0 }, edgecode_hip), 5u);
+    ASSERT_EQ (EdgePlane ({ 20, 5, 4 }, { 20, 0, 1 }, edgecode_shed_ridge), 6u);
+    TileSettings.shedRidgeObjects = 1;
+    struct Case {
+        UInt32 plane;
+        double stat1, stat2;
+    };
+    for (const Case& c : { Case { 0, 1, 1 }, Case { 3, 2, 0 }, Case { 4, 0, 0 } }) {
+        Ridge (Int32 (c.plane), 0, 0.0);
+        const Host::Element* r = Host::FindElement ((*TestPlanes::PlaneAt (c.plane).edgeElementGuids)[0]);
+        ASSERT_NE (r, nullptr) << c.plane;
+        EXPECT_EQ (Num (r, "stat1"), c.stat1) << c.plane;
+        EXPECT_EQ (Num (r, "stat2"), c.stat2) << c.plane;
+    }
+    // A shed ridge's object is not handed on to coinciding edges of other
+    // planes: only ridges and hips are.
+    EXPECT_EQ ((*TestPlanes::PlaneAt (6).edgeElementGuids)[0], NullGuid);
+}
+
 }   // namespace
