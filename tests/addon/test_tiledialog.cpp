@@ -294,4 +294,30 @@ TEST_F (TileDialog, TheCuttingLossStaysWithinItsRange)
     }
 }
 
+TEST_F (TileDialog, TheFirstCommandOpensOnTheFirstFoilAndSnowGuardModeWithOkDisabled)
+{
+    DGTest::QueueDialog (TileDlg, { DGTest::Click (2) });
+    EXPECT_EQ (Host::RunMenuCommand (PlaceTilesCmd), NoError);
+    EXPECT_EQ (Last ().Item (17)->selected, 1);
+    EXPECT_EQ (Last ().Item (19)->selected, 1);
+    EXPECT_FALSE (Last ().Item (1)->enabled);
+    EXPECT_EQ (Last ().Item (6)->selected, 1);
+    EXPECT_EQ (Last ().Item (8)->selected, 1);
+}
+
+// Of two foils with the current code the later is shown; without snow-guard
+// modes OK starts usable and any foil change disables it.
+TEST_F (TileDialog, TheLaterOfTwoEqualFoilsIsShownAndNoSnowGuardModesLeaveOkToTheFoil)
+{
+    const char text[] = "[Folia]\nElso,nsk330\nMasik,f2\nHarmadik,nsk330\nNegyedik,f4\n\n";
+    ClearSettings ();
+    ParseSettings (text, sizeof text - 1);
+    Open ({ DGTest::Click (2) });
+    EXPECT_EQ (Last ().Item (17)->selected, 3);
+    EXPECT_EQ (Last ().Item (19)->selected, 0);
+    EXPECT_TRUE (Last ().Item (1)->enabled);
+    Open ({ DGTest::SelectPopup (17, 2), DGTest::Click (2) });
+    EXPECT_FALSE (Last ().Item (1)->enabled);
+}
+
 }   // namespace
