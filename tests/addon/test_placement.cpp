@@ -8,6 +8,7 @@
 #include "ProjectFile.hpp"
 #include "TempLibrary.hpp"
 #include "TestPlanes.hpp"
+#include "geometry/EdgeClassification.hpp"
 #include "geometry/EdgeCodes.hpp"
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
@@ -369,6 +370,44 @@ TEST_F (Placement, EndTreatmentsOfFreeEndsAndShedRidges)
     // A shed ridge's object is not handed on to coinciding edges of other
     // planes: only ridges and hips are.
     EXPECT_EQ ((*TestPlanes::PlaneAt (6).edgeElementGuids)[0], NullGuid);
+}
+
+// The samples read and classified here, as a tiling run leaves them for the
+// placement.
+TEST_F (Placement, TheClassifiedSamplesGetTheirRidgeObjectsAndGroups)
+{
+    struct Case {
+        const char* file;
+        size_t      surfaces, ridges;
+        std::multiset<std::pair<double, double>> ends;   // stat1, stat2 of every ridge object
+    };
+    const Case cases[] = {
+        { "gable-roof.json", 2, 1, { { 1, 1 } } },
+        { "hip-roof.json", 4, 5, { { 3, 3 }, { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 } } },
+    };
+    for (const Case& c : cases) {
+        Host::St ().project.elements.clear ();
+        std::string error;
+        ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + c.file, &error)) << error;
+        for (const Host::Element& e : Host::St ().project.elements)
+            if (e.Type () == ElemType_Roof)
+                roof = e.Guid ();
+        ASSERT_EQ (ReadRoofPlanes (roof, NullGuid), NoError);
+        ASSERT_TRUE (ClassifyRoofEdges ()) << c.file;
+        GroupRoofTiles ();
+        EXPECT_EQ (Objects ("Vorlan_0").size (), c.surfaces) << c.file;
+        std::multiset<std::pair<double, double>> ends;
+        for (const Host::Element* r : Objects ("Vorlan_kup"))
+            ends.insert ({ Num (r, "stat1"), Num (r, "stat2") });
+        EXPECT_EQ (ends, c.ends) << c.file;
+        Int32 group = Host::FindElement (roof)->record.header.groupId;
+        EXPECT_NE (group, 0);
+        size_t members = 0;
+        for (const Host::Element& e : Host::St ().project.elements)
+            members += e.record.header.groupId == group ? 1 : 0;
+        EXPECT_EQ (members, 1 + c.surfaces + c.ridges) << c.file;
+        FreeRoofPlanes ();
+    }
 }
 
 }   // namespace
