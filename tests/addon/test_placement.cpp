@@ -410,4 +410,46 @@ TEST_F (Placement, TheClassifiedSamplesGetTheirRidgeObjectsAndGroups)
     }
 }
 
+// On the gable the host is asked in this order: surface 0, its ridge,
+// surface 1, and the ridge again only when the first was not placed.
+TEST_F (Placement, AFailedStepAlertsAndTheWorkGoesOnWithTheNextPlaneOrEdge)
+{
+    struct Case {
+        const char* operation;
+        int         nth;
+        const char* alert;
+        size_t      surfaces, ridges;
+        bool        firstSurface;     // plane 0 holds an object
+        int         rebuilt;
+    };
+    const Case cases[] = {
+        { "ACAPI_LibPart_Search", 1, "RoofPlaceOne: error in ACAPI_LibPart_Search", 1, 1, false, 1 },
+        { "ACAPI_Element_GetDefaults", 1, "RoofPlaceOne: error in ACAPI_Element_GetDefaults", 1, 1, false, 1 },
+        { "ACAPI_Element_Create", 1, "RoofPlaceOne: error in ACAPI_Element_Create", 1, 1, false, 1 },
+        { "ACAPI_LibPart_Search", 2, "Ridge: error in ACAPI_LibPart_Search", 2, 1, true, 1 },
+        { "ACAPI_Element_GetDefaults", 2, "Ridge: error in ACAPI_Element_GetDefaults", 2, 1, true, 1 },
+        // The failed ridge's null GUID goes onto the edge and to the rebuild,
+        // so the second plane places the ridge again.
+        { "ACAPI_Element_Create", 2, "Ridge: error in ACAPI_Element_Create", 2, 1, true, 1 },
+    };
+    for (const Case& c : cases) {
+        Host::St ().project.elements.clear ();
+        Host::St ().rebuiltObjects = 0;
+        ReadSample ("gable-roof.json", GableCodes);
+        DGTest::ClearLogs ();
+        Host::FailOn (c.operation, c.nth, APIERR_GENERAL);
+        int groups = Host::CallCount ("ACAPI_Element_Tool", "GRUP");
+        GroupRoofTiles ();
+        ASSERT_EQ (DGTest::Alerts ().size (), 1u) << c.alert;
+        EXPECT_EQ (DGTest::Alerts ()[0].text.find (c.alert), 1u) << c.alert;
+        EXPECT_EQ (Objects ("Vorlan_0").size (), c.surfaces) << c.alert;
+        EXPECT_EQ (Objects ("Vorlan_kup").size (), c.ridges) << c.alert;
+        EXPECT_EQ (GuidIsSet ((*RoofPlanes.planes)[0].tilesGuid), c.firstSurface) << c.alert;
+        EXPECT_EQ (Host::St ().rebuiltObjects, c.rebuilt) << c.alert;
+        EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "GRUP"), groups + 1) << c.alert;
+        FreeRoofPlanes ();
+        Host::St ().faults.clear ();
+    }
+}
+
 }   // namespace
