@@ -166,6 +166,13 @@ TEST_F (TileDialog, TheFirstPairInTableOrderIsCopiedWhenRowTextsCoincide)
     EXPECT_STREQ (TileSettings.color, "p1");
 }
 
+const std::string Message69 =
+    "A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírások alapján csak a Nastrel KOR330 és Nastrel KALDERO "
+    "fóliák használatát ajánljuk.\r\n\r\nÖn ezektöl eltéröt választott, biztos benne?";
+const std::string Message70 =
+    "A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírások alapján csak a Nastrel KALDERO fólia használatát "
+    "ajánljuk.\r\n\r\nÖn ettöl eltéröt választott, biztos benne?";
+
 struct FoilCase {
     int         tileType;     // entry of popup 6
     double      degrees;
@@ -206,8 +213,9 @@ TEST_F (TileDialog, LowPitchFoilWarning)
             const DGTest::AlertRecord& a = DGTest::Alerts ()[0];
             EXPECT_EQ (a.alertType, -2);
             EXPECT_EQ (a.title, "Vorlán hiba");
-            EXPECT_EQ (a.text.rfind ("A tetö hajlásszöge alacsony", 0), 0u);
-            EXPECT_NE (a.text.find (c.message == 69 ? "KOR330 és Nastrel KALDERO" : "csak a Nastrel KALDERO fólia"), std::string::npos) << label;
+            EXPECT_EQ (a.text, c.message == 69 ? Message69 : Message70) << label;
+            EXPECT_EQ (a.text2, "");
+            EXPECT_EQ (a.eightBit, SDV_HOST_VERSION == 15);
             EXPECT_EQ (a.button1, "Nem");
             EXPECT_EQ (a.button2, "Igen");
             EXPECT_EQ (a.button3, "");
