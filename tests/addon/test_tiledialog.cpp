@@ -328,4 +328,20 @@ TEST_F (TileDialog, TheLaterOfTwoEqualFoilsIsShownAndNoSnowGuardModesLeaveOkToTh
     EXPECT_FALSE (Last ().Item (1)->enabled);
 }
 
+// A level count beyond the record's levels reads only the levels it holds.
+TEST_F (TileDialog, ALevelCountBeyondTheRecordReadsOnlyItsLevels)
+{
+    API_Guid g = Host::AddRoof ({ Host::RoofTopPlane () });
+    RoofPart& r = Host::FindElementToChange (g)->record.roof;
+    r.roofKind = 1;
+    r.levelNum = Int16 (RoofLevelMax + 1);
+    for (double& a : r.levelAngle)
+        a = 40.0 / DegreesPerRadian;
+    r.thickness = 0.01;       // right behind the last level
+    std::memset (r.idText, 0, sizeof r.idText);
+    Host::St ().project.selection.push_back (g);
+    Open ({ DGTest::SelectPopup (17, 1), DGTest::SelectPopup (19, 2), DGTest::Click (1) });
+    EXPECT_TRUE (DGTest::Alerts ().empty ());
+}
+
 }   // namespace
