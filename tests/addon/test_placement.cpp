@@ -452,4 +452,22 @@ TEST_F (Placement, AFailedStepAlertsAndTheWorkGoesOnWithTheNextPlaneOrEdge)
     }
 }
 
+// A library that cannot be made available is reported, not alerted; the
+// placement that asked for it ends and the next one asks again.
+TEST_F (Placement, AMissingLibraryIsReportedAndThatPlacementEnds)
+{
+    ReadSample ("gable-roof.json", GableCodes);
+    Host::St ().reports.clear ();
+    Host::FailOn ("ACAPI_Environment:GLIB", 1, APIERR_GENERAL);
+    GroupRoofTiles ();
+    ASSERT_EQ (Host::St ().reports.size (), 1u);
+    EXPECT_EQ (GS::UniString (Host::St ().reports[0].text.c_str ()).ToUtf8 (), "Hiányzik a szükséges könyvtár: VorlanTmp.lib");
+    EXPECT_TRUE (Host::St ().reports[0].forUser);
+    EXPECT_TRUE (DGTest::Alerts ().empty ());
+    EXPECT_EQ ((*RoofPlanes.planes)[0].tilesGuid, NullGuid);
+    EXPECT_EQ (Objects ("Vorlan_0").size (), 1u);
+    EXPECT_EQ (Objects ("Vorlan_000").size (), 1u);     // no number is used up before the naming
+    EXPECT_EQ (Objects ("Vorlan_kup").size (), 1u);
+}
+
 }   // namespace
