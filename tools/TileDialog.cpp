@@ -222,8 +222,11 @@ bool FoilAccepted (Int16 dialId)
         return true;
     }
     double m = MinimumSelectedPitch ();
-    char profile[128];
-    GetPopupItemText (dialId, DGPopUpGetSelected (dialId, TypePopup), profile);
+    // Without tile types there is no entry to read: the profile has no name.
+    char profile[128] = {};
+    Int16 typeEntry = DGPopUpGetSelected (dialId, TypePopup);
+    if (typeEntry > 0)
+        GetPopupItemText (dialId, typeEntry, profile);
     for (Int32 t = 0; t < TileTypeCount; ++t) {
         if (std::strcmp (TileTypes[t].name, profile) == 0) {
             CopyText (profile, sizeof profile, TileTypes[t].profile);

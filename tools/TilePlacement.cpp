@@ -186,7 +186,9 @@ void GroupRoofTiles (void)
             return;
         }
         Int32 count = 1;
-        reinterpret_cast<ElementHead*> (*heads)[0].guid = PlaneAt (Int32 (j)).roofGuid;
+        ElementHead& roofHead = reinterpret_cast<ElementHead*> (*heads)[0];
+        std::memset (&roofHead, 0, sizeof roofHead);
+        roofHead.guid = PlaneAt (Int32 (j)).roofGuid;
         // A head list that cannot grow ends the grouping, as a failed first
         // allocation does: a roof grouped with only part of its objects
         // would be worse than no group.

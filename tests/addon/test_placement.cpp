@@ -7,6 +7,8 @@
 #include "MenuDispatch.hpp"
 #include "ProjectFile.hpp"
 #include "TempLibrary.hpp"
+#include "TestPlanes.hpp"
+#include "geometry/EdgeClassification.hpp"
 #include "geometry/EdgeCodes.hpp"
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
@@ -283,6 +285,189 @@ TEST_F (Placement, NamesCountOnWithFourDigitsPast999)
     GroupRoofTiles ();
     ASSERT_EQ (Objects ("Vorlan_1000").size (), 1u);
     EXPECT_EQ (SurfaceNameCounter, 1001);
+}
+
+// A hip on a plane of its own, stored from `from` to `to`: the lower end
+// becomes the object's origin, and the rise angle is taken from the x
+// difference, not from the plan length.
+TEST_F (Placement, TheRidgeObjectStandsOnTheLowerEndWithTheRiseAngleOfTheXDifference)
+{
+    struct Case {
+        API_Coord3D from, to;
+        double      angle, alpha;
+    };
+    const Case cases[] = {
+        { { 1, 1, 1 }, { 1, 5, 3 }, Pi / 2, Pi / 2 },                                         // along y
+        { { 1, 1, 1 }, { -2, 5, 3 }, Pi - std::asin (0.8), Pi - std::asin (2 / std::sqrt (13.0)) },
+        { { 4, -3, 3 }, { 1, 1, 1 }, std::asin (-0.8), std::asin (2 / std::sqrt (13.0)) },     // stored downhill
+        { { 1, 1, 1 }, { 1.0005, 1, 1.0005 }, 0.0, 0.0 },                                       // both within 0.001
+        { { 1, 1, 1 }, { 1, 1.0005, 3 }, 0.0, Pi / 2 },
+    };
+    for (const Case& c : cases) {
+        FreeRoofPlanes ();
+        UInt32 p = TestPlanes::AppendContours ({ { c.from, c.to, { 9, 9, 1 } } });
+        ASSERT_EQ (p, 0u);
+        RoofPlane& plane = TestPlanes::PlaneAt (p);
+        const EdgeCode codes[] = { edgecode_hip, edgecode_eaves, edgecode_eaves, edgecode_contour_end };
+        for (UInt32 k = 0; k < 4; ++k)
+            (*plane.edgeCodes)[k] = codes[k];
+        Ridge (0, 0, 0.25);
+        auto ridges = Objects ("Vorlan_kup");
+        ASSERT_EQ (ridges.size (), 1u);
+        const Host::Element* r = ridges[0];
+        const API_Coord3D& low = c.from.z < c.to.z ? c.from : c.to;
+        const API_Coord3D& high = c.from.z < c.to.z ? c.to : c.from;
+        EXPECT_NEAR (r->record.object.angle, c.angle, 1e-12) << high.x;
+        EXPECT_NEAR (Num (r, "alpha"), c.alpha, 1e-12) << high.x;
+        EXPECT_NEAR (Num (r, "ZZYZX"), high.z - low.z, 1e-12);
+        EXPECT_NEAR (r->record.object.pos.x, low.x, 1e-12);
+        EXPECT_NEAR (r->record.object.pos.y, low.y, 1e-12);
+        EXPECT_NEAR (r->record.object.level, low.z - 0.25, 1e-12);
+        EXPECT_NEAR (r->record.object.xRatio, std::hypot (high.x - low.x, high.y - low.y), 1e-12);
+        EXPECT_EQ ((*plane.edgeElementGuids)[0], r->Guid ());
+        Host::St ().project.elements.clear ();
+    }
+}
+
+// Planes of one edge each that matters: the others are eaves.
+UInt32 EdgePlane (const API_Coord3D& a, const API_Coord3D& b, EdgeCode code)
+{
+    UInt32 p = TestPlanes::AppendContours ({ { a, b, { a.x + 0.5, a.y - 3, 0 } } });
+    if (p == TestPlanes::NoPlane)
+        return p;
+    RoofPlane& plane = TestPlanes::PlaneAt (p);
+    const EdgeCode codes[] = { code, edgecode_eaves, edgecode_eaves, edgecode_contour_end };
+    for (UInt32 k = 0; k < 4; ++k)
+        (*plane.edgeCodes)[k] = codes[k];
+    return p;
+}
+
+TEST_F (Placement, EndTreatmentsOfFreeEndsAndShedRidges)
+{
+    // A ridge met by a valley at one end and a shed ridge at the other:
+    // neither is a hip or ridge, so both ends are free.
+    ASSERT_EQ (EdgePlane ({ 0, 0, 5 }, { 10, 0, 5 }, edgecode_ridge), 0u);
+    ASSERT_EQ (EdgePlane ({ 0, 0, 5 }, { -3, 4, 1 }, edgecode_valley), 1u);
+    ASSERT_EQ (EdgePlane ({ 13, 4, 1 }, { 10, 0, 5 }, edgecode_shed_ridge), 2u);
+    // Shed ridges get objects when switched on: free at the foot, 0 on top;
+    // a hip at the foot makes the foot 0.
+    ASSERT_EQ (EdgePlane ({ 20, 0, 1 }, { 20, 5, 4 }, edgecode_shed_ridge), 3u);
+    ASSERT_EQ (EdgePlane ({ 30, 0, 1 }, { 30, 5, 4 }, edgecode_shed_ridge), 4u);
+    ASSERT_EQ (EdgePlane ({ 30, 0, 1 }, { 33, -4, 0 }, edgecode_hip), 5u);
+    ASSERT_EQ (EdgePlane ({ 20, 5, 4 }, { 20, 0, 1 }, edgecode_shed_ridge), 6u);
+    TileSettings.shedRidgeObjects = 1;
+    struct Case {
+        UInt32 plane;
+        double stat1, stat2;
+    };
+    for (const Case& c : { Case { 0, 1, 1 }, Case { 3, 2, 0 }, Case { 4, 0, 0 } }) {
+        Ridge (Int32 (c.plane), 0, 0.0);
+        const Host::Element* r = Host::FindElement ((*TestPlanes::PlaneAt (c.plane).edgeElementGuids)[0]);
+        ASSERT_NE (r, nullptr) << c.plane;
+        EXPECT_EQ (Num (r, "stat1"), c.stat1) << c.plane;
+        EXPECT_EQ (Num (r, "stat2"), c.stat2) << c.plane;
+    }
+    // A shed ridge's object is not handed on to coinciding edges of other
+    // planes: only ridges and hips are.
+    EXPECT_EQ ((*TestPlanes::PlaneAt (6).edgeElementGuids)[0], NullGuid);
+}
+
+// The samples read and classified here, as a tiling run leaves them for the
+// placement.
+TEST_F (Placement, TheClassifiedSamplesGetTheirRidgeObjectsAndGroups)
+{
+    struct Case {
+        const char* file;
+        size_t      surfaces, ridges;
+        std::multiset<std::pair<double, double>> ends;   // stat1, stat2 of every ridge object
+    };
+    const Case cases[] = {
+        { "gable-roof.json", 2, 1, { { 1, 1 } } },
+        { "hip-roof.json", 4, 5, { { 3, 3 }, { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 } } },
+    };
+    for (const Case& c : cases) {
+        Host::St ().project.elements.clear ();
+        std::string error;
+        ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + c.file, &error)) << error;
+        for (const Host::Element& e : Host::St ().project.elements)
+            if (e.Type () == ElemType_Roof)
+                roof = e.Guid ();
+        ASSERT_EQ (ReadRoofPlanes (roof, NullGuid), NoError);
+        ASSERT_TRUE (ClassifyRoofEdges ()) << c.file;
+        GroupRoofTiles ();
+        EXPECT_EQ (Objects ("Vorlan_0").size (), c.surfaces) << c.file;
+        std::multiset<std::pair<double, double>> ends;
+        for (const Host::Element* r : Objects ("Vorlan_kup"))
+            ends.insert ({ Num (r, "stat1"), Num (r, "stat2") });
+        EXPECT_EQ (ends, c.ends) << c.file;
+        Int32 group = Host::FindElement (roof)->record.header.groupId;
+        EXPECT_NE (group, 0);
+        size_t members = 0;
+        for (const Host::Element& e : Host::St ().project.elements)
+            members += e.record.header.groupId == group ? 1 : 0;
+        EXPECT_EQ (members, 1 + c.surfaces + c.ridges) << c.file;
+        FreeRoofPlanes ();
+    }
+}
+
+// On the gable the host is asked in this order: surface 0, its ridge,
+// surface 1, and the ridge again only when the first was not placed.
+TEST_F (Placement, AFailedStepAlertsAndTheWorkGoesOnWithTheNextPlaneOrEdge)
+{
+    struct Case {
+        const char* operation;
+        int         nth;
+        const char* alert;
+        size_t      surfaces, ridges;
+        bool        firstSurface;     // plane 0 holds an object
+        int         rebuilt;
+    };
+    const Case cases[] = {
+        { "ACAPI_LibPart_Search", 1, "RoofPlaceOne: error in ACAPI_LibPart_Search", 1, 1, false, 1 },
+        { "ACAPI_Element_GetDefaults", 1, "RoofPlaceOne: error in ACAPI_Element_GetDefaults", 1, 1, false, 1 },
+        { "ACAPI_Element_Create", 1, "RoofPlaceOne: error in ACAPI_Element_Create", 1, 1, false, 1 },
+        { "ACAPI_LibPart_Search", 2, "Ridge: error in ACAPI_LibPart_Search", 2, 1, true, 1 },
+        { "ACAPI_Element_GetDefaults", 2, "Ridge: error in ACAPI_Element_GetDefaults", 2, 1, true, 1 },
+        // The failed ridge's null GUID goes onto the edge and to the rebuild,
+        // so the second plane places the ridge again.
+        { "ACAPI_Element_Create", 2, "Ridge: error in ACAPI_Element_Create", 2, 1, true, 1 },
+    };
+    for (const Case& c : cases) {
+        Host::St ().project.elements.clear ();
+        Host::St ().rebuiltObjects = 0;
+        ReadSample ("gable-roof.json", GableCodes);
+        DGTest::ClearLogs ();
+        Host::FailOn (c.operation, c.nth, APIERR_GENERAL);
+        int groups = Host::CallCount ("ACAPI_Element_Tool", "GRUP");
+        GroupRoofTiles ();
+        ASSERT_EQ (DGTest::Alerts ().size (), 1u) << c.alert;
+        EXPECT_EQ (DGTest::Alerts ()[0].text.find (c.alert), 1u) << c.alert;
+        EXPECT_EQ (Objects ("Vorlan_0").size (), c.surfaces) << c.alert;
+        EXPECT_EQ (Objects ("Vorlan_kup").size (), c.ridges) << c.alert;
+        EXPECT_EQ (GuidIsSet ((*RoofPlanes.planes)[0].tilesGuid), c.firstSurface) << c.alert;
+        EXPECT_EQ (Host::St ().rebuiltObjects, c.rebuilt) << c.alert;
+        EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "GRUP"), groups + 1) << c.alert;
+        FreeRoofPlanes ();
+        Host::St ().faults.clear ();
+    }
+}
+
+// A library that cannot be made available is reported, not alerted; the
+// placement that asked for it ends and the next one asks again.
+TEST_F (Placement, AMissingLibraryIsReportedAndThatPlacementEnds)
+{
+    ReadSample ("gable-roof.json", GableCodes);
+    Host::St ().reports.clear ();
+    Host::FailOn ("ACAPI_Environment:GLIB", 1, APIERR_GENERAL);
+    GroupRoofTiles ();
+    ASSERT_EQ (Host::St ().reports.size (), 1u);
+    EXPECT_EQ (GS::UniString (Host::St ().reports[0].text.c_str ()).ToUtf8 (), "Hiányzik a szükséges könyvtár: VorlanTmp.lib");
+    EXPECT_TRUE (Host::St ().reports[0].forUser);
+    EXPECT_TRUE (DGTest::Alerts ().empty ());
+    EXPECT_EQ ((*RoofPlanes.planes)[0].tilesGuid, NullGuid);
+    EXPECT_EQ (Objects ("Vorlan_0").size (), 1u);
+    EXPECT_EQ (Objects ("Vorlan_000").size (), 1u);     // no number is used up before the naming
+    EXPECT_EQ (Objects ("Vorlan_kup").size (), 1u);
 }
 
 }   // namespace

@@ -5,6 +5,7 @@
 #include "DGTest.hpp"
 #include "MenuDispatch.hpp"
 #include "Settings.hpp"
+#include "tools/CuttingLoss.hpp"
 #include "tools/TileDialog.hpp"
 #include "tools/TileSettings.hpp"
 
@@ -165,6 +166,13 @@ TEST_F (TileDialog, TheFirstPairInTableOrderIsCopiedWhenRowTextsCoincide)
     EXPECT_STREQ (TileSettings.color, "p1");
 }
 
+const std::string Message69 =
+    "A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírások alapján csak a Nastrel KOR330 és Nastrel KALDERO "
+    "fóliák használatát ajánljuk.\r\n\r\nÖn ezektöl eltéröt választott, biztos benne?";
+const std::string Message70 =
+    "A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírások alapján csak a Nastrel KALDERO fólia használatát "
+    "ajánljuk.\r\n\r\nÖn ettöl eltéröt választott, biztos benne?";
+
 struct FoilCase {
     int         tileType;     // entry of popup 6
     double      degrees;
@@ -177,11 +185,15 @@ TEST_F (TileDialog, LowPitchFoilWarning)
     const FoilCase cases[] = {
         // wavy profile
         { 2, 11.99, 2, 70 }, { 2, 11.99, 1, 70 }, { 2, 11.99, 3, 0 },
-        { 2, 12.0, 2, 0 },   { 2, 12.0, 1, 69 },  { 2, 15.99, 1, 69 },
-        { 2, 16.0, 1, 0 },
+        { 2, 12.0, 2, 0 },   { 2, 12.0, 1, 69 },  { 2, 12.0, 3, 0 },
+        { 2, 15.99, 1, 69 }, { 2, 15.99, 2, 0 },
+        { 2, 16.0, 1, 0 },   { 2, 16.0, 2, 0 },   { 2, 16.0, 3, 0 },
         // any other profile
-        { 1, 19.99, 2, 70 }, { 1, 20.0, 2, 0 },   { 1, 20.0, 1, 69 },
-        { 1, 23.99, 1, 69 }, { 1, 24.0, 1, 0 },   { 1, 0.0, 3, 0 },
+        { 1, 19.99, 2, 70 }, { 1, 19.99, 1, 70 }, { 1, 19.99, 3, 0 },
+        { 1, 20.0, 2, 0 },   { 1, 20.0, 1, 69 },  { 1, 20.0, 3, 0 },
+        { 1, 23.99, 1, 69 }, { 1, 23.99, 2, 0 },
+        { 1, 24.0, 1, 0 },   { 1, 24.0, 2, 0 },   { 1, 24.0, 3, 0 },
+        { 1, 0.0, 3, 0 },
     };
     for (const FoilCase& c : cases) {
         Host::St ().project.selection.clear ();
@@ -201,8 +213,9 @@ TEST_F (TileDialog, LowPitchFoilWarning)
             const DGTest::AlertRecord& a = DGTest::Alerts ()[0];
             EXPECT_EQ (a.alertType, -2);
             EXPECT_EQ (a.title, "Vorlán hiba");
-            EXPECT_EQ (a.text.rfind ("A tetö hajlásszöge alacsony", 0), 0u);
-            EXPECT_NE (a.text.find (c.message == 69 ? "KOR330 és Nastrel KALDERO" : "csak a Nastrel KALDERO fólia"), std::string::npos) << label;
+            EXPECT_EQ (a.text, c.message == 69 ? Message69 : Message70) << label;
+            EXPECT_EQ (a.text2, "");
+            EXPECT_EQ (a.eightBit, SDV_HOST_VERSION == 15);
             EXPECT_EQ (a.button1, "Nem");
             EXPECT_EQ (a.button2, "Igen");
             EXPECT_EQ (a.button3, "");
@@ -246,6 +259,87 @@ TEST_F (TileDialog, TheFlattestLevelOfTheSelectedRoofsCountsAndEachRoofIsReadOnc
 TEST_F (TileDialog, ASelectionWithoutRoofsNeverWarns)
 {
     Host::St ().project.selection.push_back (Host::AddElement (ElemType_Object));
+    Open ({ DGTest::SelectPopup (17, 1), DGTest::SelectPopup (19, 2), DGTest::Click (1) });
+    EXPECT_TRUE (DGTest::Alerts ().empty ());
+}
+
+TEST_F (TileDialog, TheFoilLabelHasAPlainOOnTheSingleByteHosts)
+{
+    Open ({ DGTest::Click (2) });
+#if SDV_HOST_VERSION <= 16
+    EXPECT_EQ (Last ().Item (16)->text.ToUtf8 (), "Tetofólia típusa:");
+#else
+    EXPECT_EQ (Last ().Item (16)->text.ToUtf8 (), "Tetőfólia típusa:");
+#endif
+    EXPECT_EQ (Last ().Item (18)->text.ToUtf8 (), "Hófogás módja:");
+}
+
+// Without tile types, foils or snow-guard modes no pop-up has a selection:
+// OK is usable, the check runs on an unnamed profile and foil, and nothing
+// is copied.
+TEST_F (TileDialog, AnEmptyCatalogueClosesWithOkAndCopiesNothing)
+{
+    ClearSettings ();
+    SelectRoofAt (5.0);
+    DGTest::QueueAlertAnswer (2);
+    EXPECT_EQ (Open ({ DGTest::Click (1) }), 1);
+    EXPECT_TRUE (Last ().Item (1)->enabled);
+    ASSERT_EQ (DGTest::Alerts ().size (), 1u);
+    EXPECT_NE (DGTest::Alerts ()[0].text.find ("csak a Nastrel KALDERO fólia"), std::string::npos);
+    EXPECT_STREQ (TileSettings.foliatip, "nsk330");
+    EXPECT_STREQ (TileSettings.fam, "");
+}
+
+// The cutting-loss edit keeps its value within 1.1 to 2.3 pieces per metre.
+TEST_F (TileDialog, TheCuttingLossStaysWithinItsRange)
+{
+    const struct { double typed, stored; } cases[] = { { 3.0, 2.3 }, { 0.5, 1.1 }, { 1.1, 1.1 }, { 2.3, 2.3 }, { 1.75, 1.75 } };
+    for (const auto& c : cases) {
+        DGTest::QueueDialog (CuttingLossDlg, { DGTest::SetValue (4, c.typed), DGTest::Click (1) });
+        EXPECT_EQ (Host::RunMenuCommand (CuttingLossCmd), NoError);
+        EXPECT_DOUBLE_EQ (CuttingLoss, c.stored) << c.typed;
+        EXPECT_EQ (CuttingLossAuto, 0);
+    }
+}
+
+TEST_F (TileDialog, TheFirstCommandOpensOnTheFirstFoilAndSnowGuardModeWithOkDisabled)
+{
+    DGTest::QueueDialog (TileDlg, { DGTest::Click (2) });
+    EXPECT_EQ (Host::RunMenuCommand (PlaceTilesCmd), NoError);
+    EXPECT_EQ (Last ().Item (17)->selected, 1);
+    EXPECT_EQ (Last ().Item (19)->selected, 1);
+    EXPECT_FALSE (Last ().Item (1)->enabled);
+    EXPECT_EQ (Last ().Item (6)->selected, 1);
+    EXPECT_EQ (Last ().Item (8)->selected, 1);
+}
+
+// Of two foils with the current code the later is shown; without snow-guard
+// modes OK starts usable and any foil change disables it.
+TEST_F (TileDialog, TheLaterOfTwoEqualFoilsIsShownAndNoSnowGuardModesLeaveOkToTheFoil)
+{
+    const char text[] = "[Folia]\nElso,nsk330\nMasik,f2\nHarmadik,nsk330\nNegyedik,f4\n\n";
+    ClearSettings ();
+    ParseSettings (text, sizeof text - 1);
+    Open ({ DGTest::Click (2) });
+    EXPECT_EQ (Last ().Item (17)->selected, 3);
+    EXPECT_EQ (Last ().Item (19)->selected, 0);
+    EXPECT_TRUE (Last ().Item (1)->enabled);
+    Open ({ DGTest::SelectPopup (17, 2), DGTest::Click (2) });
+    EXPECT_FALSE (Last ().Item (1)->enabled);
+}
+
+// A level count beyond the record's levels reads only the levels it holds.
+TEST_F (TileDialog, ALevelCountBeyondTheRecordReadsOnlyItsLevels)
+{
+    API_Guid g = Host::AddRoof ({ Host::RoofTopPlane () });
+    RoofPart& r = Host::FindElementToChange (g)->record.roof;
+    r.roofKind = 1;
+    r.levelNum = Int16 (RoofLevelMax + 1);
+    for (double& a : r.levelAngle)
+        a = 40.0 / DegreesPerRadian;
+    r.thickness = 0.01;       // right behind the last level
+    std::memset (r.idText, 0, sizeof r.idText);
+    Host::St ().project.selection.push_back (g);
     Open ({ DGTest::SelectPopup (17, 1), DGTest::SelectPopup (19, 2), DGTest::Click (1) });
     EXPECT_TRUE (DGTest::Alerts ().empty ());
 }
