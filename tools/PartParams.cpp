@@ -136,7 +136,9 @@ bool SetParamTextArray (AddParRecord& par, const char* const* texts, UInt32 coun
     UniChar* u = reinterpret_cast<UniChar*> (*h);
     Int32 at = 0;
     for (UInt32 k = 0; k < count; ++k) {
-        Int32 n = CHANSI2Unicode (texts[k], -1, u + at, total - at, CC_Default);
+        // The same room as when it was measured: a long text is cut alike.
+        Int32 room = total - at < TextUnits ? total - at : TextUnits;
+        Int32 n = CHANSI2Unicode (texts[k], -1, u + at, room, CC_Default);
         at += (n < 0 ? 0 : n);
         u[at++] = 0;
     }

@@ -118,6 +118,17 @@ TEST (PartParams, TextArraysAreReadByIndexAndEndCleanly)
     EXPECT_STREQ (out, "");
     m[0].dim1 = 10;   // more texts claimed than stored
     EXPECT_FALSE (ParamArrayText (m[0], 5, out, sizeof out));
+    // A text longer than a parameter's text is cut, and the next stays whole.
+    std::string longText (3000, 'x');
+    const char* cut[] = { longText.c_str (), "b" };
+    ASSERT_TRUE (SetParamTextArray (m[0], cut, 2));
+    EXPECT_EQ (BMGetHandleSize (m[0].value.array), Int32 ((1023 + 1 + 1 + 1) * sizeof (UniChar)));
+    std::string back (2000, '\0');
+    ASSERT_TRUE (ParamArrayText (m[0], 0, &back[0], Int32 (back.size ())));
+    EXPECT_EQ (std::strlen (back.c_str ()), 1023u);
+    ASSERT_TRUE (ParamArrayText (m[0], 1, out, sizeof out));
+    EXPECT_STREQ (out, "b");
+    ASSERT_TRUE (SetParamTextArray (m[0], texts, 3));
     char tiny[3];
     ASSERT_TRUE (ParamArrayText (m[0], 2, tiny, sizeof tiny));
     EXPECT_STREQ (tiny, "ha");
