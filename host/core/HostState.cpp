@@ -1,6 +1,7 @@
 #include "Host.hpp"
 
 #include "DGTest.hpp"
+#include "HostSession.hpp"
 #include "LibraryParts.hpp"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ void Reset ()
     St () = State ();
     DGTest::Reset ();
     ClearLibParts ();
+    ResetSession ();
 }
 
 HostContextPtr Context ()
