@@ -3,6 +3,7 @@
 #include "DGTest.hpp"
 #include "Host.hpp"
 #include "HostLibrary.hpp"
+#include "HostSession.hpp"
 #include "Outputs.hpp"
 #include "ProjectFile.hpp"
 
@@ -97,6 +98,8 @@ void PrintLogs (std::FILE* out)
             text.replace (at, 2, " / ");
         std::fprintf (out, "Alert: %s [%s]\n", text.c_str (), answer.c_str ());
     }
+    for (const std::string& m : Host::ScriptMessages ())
+        std::fprintf (out, "Object script: %s\n", m.c_str ());
     for (const DGTest::Problem& p : DGTest::Problems ())
         std::fprintf (out, "Dialog problem: %s %d item %d: %s\n", p.call.c_str (), int (p.dialId), int (p.item), p.detail.c_str ());
 }
@@ -246,7 +249,7 @@ RunResult Run (const Options& o)
     }
 
     // Unloading with the palette open: the host closes it first.
-    if (DGTest::IsDialogOpen (EdgePalette))
+    if (Host::EdgePaletteOpen ())
         std::fprintf (out, "The edge palette is still open; it closes with the add-on.\n");
     err = module.Release ();
     if (!o.quiet)

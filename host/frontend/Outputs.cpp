@@ -2,7 +2,8 @@
 
 #include "EdgeTypes.hpp"
 #include "Host.hpp"
-#include "SetterEdits.hpp"
+#include "HostSession.hpp"
+#include "LibraryParts.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,14 @@ struct PlanEdge {
     P2  a, b;
     int code;
 };
+
+const Gdl::Part* PartOf (const Host::Element& e)
+{
+    if (e.Type () != ElemType_Object)
+        return nullptr;
+    const Host::LibPartEntry* entry = Host::LibPartByIndex (e.record.object.libInd);
+    return entry != nullptr ? &entry->part : nullptr;
+}
 
 bool IsPart (const Host::Element& e, const char* mainGuid)
 {
@@ -241,7 +250,7 @@ void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, st
         Gdl::SetParamElement (&params, "A", 0, 0, Gdl::Scalar::Num (e.record.object.xRatio));
     if (e.record.object.yRatio > 0)
         Gdl::SetParamElement (&params, "B", 0, 0, Gdl::Scalar::Num (e.record.object.yRatio));
-    Gdl::Drawing2D d = Gdl::Run2D (*part, params, ObjectGlobals (e));
+    Gdl::Drawing2D d = Gdl::Run2D (*part, params, Host::ObjectGlobals (e));
     for (const Gdl::Message& m : d.messages)
         if (m.error)
             problems->push_back (ObjectName (e) + ": " + Gdl::MessageText (m));
@@ -307,7 +316,7 @@ void PrintEdgeListing (std::FILE* out)
                           Fixed (x.b.x).c_str (), Fixed (x.b.y).c_str (), x.code, EdgeCodeType (x.code).name);
     }
     int n = 0;
-    for (const API_Guid& g : EdgeSetters ()) {
+    for (const API_Guid& g : Host::EdgeSetterObjects ()) {
         const Host::Element& e = *Host::FindElement (g);
         if (n == 0)
             std::fprintf (out, "Edge-setters:\n");
@@ -358,7 +367,7 @@ void PrintSummary (std::FILE* out, const SessionResult& session)
                     ++byType[EdgeCodeType (x.code).name];
         } else if (IsPart (e, RidgeMainGuid)) {
             ++ridges;
-        } else if (IsEdgeSetter (e)) {
+        } else if (IsPart (e, Host::EdgeSetterGuidText)) {
             ++setters;
         } else {
             ++others;
@@ -368,7 +377,7 @@ void PrintSummary (std::FILE* out, const SessionResult& session)
     bool fromSetters = surfaces == 0 && setters > 0;
     if (fromSetters)
         for (const Host::Element& e : p.elements)
-            if (IsEdgeSetter (e))
+            if (IsPart (e, Host::EdgeSetterGuidText))
                 for (Int32 i = 1; i <= Int32 (Num (e.params, "nEdge")); ++i)
                     ++byType[StatusName (int (Num (e.params, "iEdgeStatus", i)))];
 
@@ -529,7 +538,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     }
     svg.body << "</g>\n<g id=\"edge-setters\">\n";
     for (const Host::Element& e : p.elements)
-        if (IsEdgeSetter (e))
+        if (IsPart (e, Host::EdgeSetterGuidText))
             DrawObject (svg, e, "#1040c0", &problems);
     svg.body << "</g>\n<g id=\"markers\">\n";
     for (const Host::Element& e : p.elements) {

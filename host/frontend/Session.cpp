@@ -2,7 +2,7 @@
 
 #include "EdgeTypes.hpp"
 #include "Host.hpp"
-#include "SetterEdits.hpp"
+#include "HostSession.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -14,6 +14,8 @@ namespace FrontEnd {
 namespace {
 
 using DGTest::Action;
+
+constexpr double Pi = 3.14159265358979323846;
 
 struct Parser {
     int                      line = 0;
@@ -191,7 +193,7 @@ bool ParseSetter (Parser& p, Step* s)
 {
     if (p.words.size () >= 2 && p.words[1] == "place") {
         s->kind = Step::PlaceSetter;
-        if (!p.Count (4, 5, "setter place X Y [Z]"))
+        if (!p.Count (4, 4, "setter place X Y"))
             return false;
         for (size_t i = 2; i < p.words.size (); ++i) {
             double v = 0;
@@ -221,7 +223,21 @@ bool ParseSetter (Parser& p, Step* s)
         s->numbers = { double (edge), double (status) };
         return true;
     }
-    if (w == "move") {
+    if (w == "param") {
+        if (!p.Count (5, 7, "setter N param NAME VALUE [I [J]]"))
+            return false;
+        s->texts = { p.words[3], p.words[4] };
+        for (size_t i = 5; i < p.words.size (); ++i) {
+            long k = 0;
+            if (!p.Integer (i, 1, 100000, &k))
+                return false;
+            s->numbers.push_back (double (k));
+        }
+        return true;
+    }
+    if (w == "palette") {
+        lo = 5; hi = 5; usage = "setter N palette EDGE DISTANCE";
+    } else if (w == "move") {
         lo = 5; hi = 6; usage = "setter N move DX DY [DZ]";
     } else if (w == "turn") {
         lo = 4; hi = 4; usage = "setter N turn DEGREES";
@@ -371,7 +387,11 @@ std::string Step::Text () const
         case Alert:       return "alert " + std::to_string (id);
         case Command:     return "command " + std::to_string (id);
         case Palette:     return "palette " + word;
-        case Setter:      t = "setter " + std::to_string (setter) + " " + word; break;
+        case Setter:
+            t = "setter " + std::to_string (setter) + " " + word;
+            for (const std::string& x : texts)
+                t += " " + x;
+            break;
         case PlaceSetter: t = "setter place"; break;
         case Story:       t = "story"; break;
         case Pick:        t = word == "cancel" ? "pick cancel" : word; break;
@@ -497,7 +517,7 @@ struct Runner {
         auto start = std::chrono::steady_clock::now ();
         if (s.id == TilesCommand)
             CountPlanes ();
-        GSErrCode err = Host::RunMenuCommand (s.id);
+        GSErrCode err = Host::RunCommand (s.id);
         if (s.id == TilesCommand) {
             result.tilingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
             ++result.tilingRuns;
@@ -508,7 +528,7 @@ struct Runner {
             bool onlyFoilWarning = true;
             for (size_t i = alerts; i < DGTest::Alerts ().size (); ++i)
                 onlyFoilWarning = onlyFoilWarning && DGTest::Alerts ()[i].button2 == "Igen";
-            if (ok && !DGTest::IsDialogOpen (EdgePalette) && Host::St ().reports.size () == reports && onlyFoilWarning)
+            if (ok && !Host::EdgePaletteOpen () && Host::St ().reports.size () == reports && onlyFoilWarning)
                 result.tilingSilent = true;
         }
         if (echo != nullptr)
@@ -524,72 +544,55 @@ struct Runner {
 
     bool Palette (const Step& s, std::string* error)
     {
-        if (!DGTest::IsDialogOpen (EdgePalette)) {
-            if (s.optional) {
-                result.warnings.push_back ("the edge palette is not open: nothing to finalise");
-                return true;
-            }
-            *error = "the edge palette is not open";
-            return false;
+        if (!Host::EdgePaletteOpen () && s.optional) {
+            result.warnings.push_back ("the edge palette is not open: nothing to finalise");
+            return true;
         }
+        if (s.word != "finalise")
+            return Host::CloseEdgePalette (s.word == "closebox", error);
         auto start = std::chrono::steady_clock::now ();
-        bool done = true;
-        if (s.word == "finalise")
-            done = DGTest::RunPaletteActions (EdgePalette, { DGTest::Click (EdgePaletteFinalise) });
-        else if (s.word == "closebox")
-            done = DGTest::RunPaletteActions (EdgePalette, { DGTest::CloseBox () });
-        else
-            done = DGTest::ClosePalette (EdgePalette);
-        if (s.word == "finalise")
-            result.tilingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
-        if (!done && DGTest::IsDialogOpen (EdgePalette)) {
-            *error = "the palette did not take the " + s.word;
-            return false;
-        }
-        return true;
+        bool done = Host::PressFinalise (error);
+        result.tilingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+        return done;
     }
 
     bool Setter (const Step& s, std::string* error)
     {
-        std::vector<API_Guid> setters = EdgeSetters ();
-        if (s.kind == Step::PlaceSetter) {
-            API_Guid g;
-            return PlaceSetterByHand (s.numbers[0], s.numbers[1], s.numbers.size () > 2 ? s.numbers[2] : 0.0, &g, error);
-        }
+        const std::vector<double>& n = s.numbers;
+        if (s.kind == Step::PlaceSetter)
+            return Host::PlaceEdgeSetterByHand (n[0], n[1], nullptr, error);
+        std::vector<API_Guid> setters = Host::EdgeSetterObjects ();
         if (size_t (s.setter) > setters.size ()) {
             *error = "there are " + std::to_string (setters.size ()) + " edge-setters, not " + std::to_string (s.setter);
             return false;
         }
         const API_Guid& g = setters[size_t (s.setter - 1)];
-        const std::vector<double>& n = s.numbers;
         if (s.word == "status")
-            return SetEdgeStatus (g, int (n[0]), int (n[1]), error);
+            return Host::SetStatusInSettings (g, Int32 (n[0]), Int32 (n[1]), error);
         if (s.word == "drag")
-            return DragEdgeSign (g, int (n[0]), int (n[1]), error);
+            return Host::DragStatusTo (g, Int32 (n[0]), Int32 (n[1]), error);
+        if (s.word == "palette")
+            return Host::DragPaletteHotspot (g, Int32 (n[0]), n[1], error);
+        if (s.word == "param") {
+            char* end = nullptr;
+            double v = std::strtod (s.texts[1].c_str (), &end);
+            Gdl::Scalar value = end != nullptr && *end == '\0' && !s.texts[1].empty () ? Gdl::Scalar::Num (v) : Gdl::Scalar::Text (s.texts[1]);
+            return Host::SetObjectParameter (g, s.texts[0], value, n.size () > 0 ? Int32 (n[0]) : 0, n.size () > 1 ? Int32 (n[1]) : 0, error);
+        }
         if (s.word == "move")
-            return MoveSetter (g, n[0], n[1], n.size () > 2 ? n[2] : 0.0, error);
+            return Host::MoveElement (g, n[0], n[1], n.size () > 2 ? n[2] : 0.0, error);
         if (s.word == "turn")
-            return TurnSetter (g, n[0], error);
+            return Host::TurnElement (g, n[0] * Pi / 180.0, error);
         if (s.word == "mirror")
-            return MirrorSetter (g, error);
+            return Host::MirrorElement (g, error);
         if (s.word == "delete")
-            return DeleteSetter (g, error);
-        API_Guid copy;
-        return CopySetter (g, n.size () > 1 ? n[0] : 0.0, n.size () > 1 ? n[1] : 0.0, &copy, error);
+            return Host::DeleteElement (g, error);
+        return Host::CopyElement (g, n.size () > 1 ? n[0] : 0.0, n.size () > 1 ? n[1] : 0.0, nullptr, error);
     }
 
     bool Story (const Step& s, std::string* error)
     {
-        Host::Project& p = Host::St ().project;
-        Int16 index = Int16 (s.numbers[0]);
-        for (const Host::Story& story : p.stories) {
-            if (story.index == index) {
-                p.activeStory = index;
-                return true;
-            }
-        }
-        *error = "the project has no story " + std::to_string (index);
-        return false;
+        return Host::SetActiveStory (Int16 (s.numbers[0]), error);
     }
 
     bool Run (const Step& s, std::FILE* echo, std::string* error)

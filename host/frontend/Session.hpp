@@ -18,8 +18,6 @@ constexpr Int16 CuttingLossCommand = 32503;
 constexpr Int16 TileDialog = 32504;
 constexpr Int16 TileDialogOk = 1;
 constexpr Int16 TileDialogSnowGuard = 19;
-constexpr Int16 EdgePalette = 32511;
-constexpr Int16 EdgePaletteFinalise = 1;
 
 struct Step {
     enum Kind { Select, Dialog, DialogNext, Alert, Command, Palette, Setter, PlaceSetter, Story, Pick } kind = Select;
