@@ -259,7 +259,8 @@ RunResult Run (const Options& o)
         r.exitCode = ExitFailed;
     }
     DGTest::SetFailureHook (nullptr);
-    if (r.exitCode == ExitOk && r.session.tilingSilent)
+    // A tiling that did nothing explains whatever the session could not do after it.
+    if (Host::St ().errors.empty () && r.session.tilingSilent)
         r.exitCode = ExitNoTiling;
     return r;
 }

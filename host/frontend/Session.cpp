@@ -3,6 +3,7 @@
 #include "EdgeTypes.hpp"
 #include "Host.hpp"
 #include "HostSession.hpp"
+#include "Outputs.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -344,6 +345,10 @@ bool ParseLine (Parser& p, Step* s)
         }
         return true;
     }
+    if (w == "list") {
+        s->kind = Step::List;
+        return p.Count (1, 1, "list");
+    }
     return p.Fail ("unknown step \"" + w + "\"");
 }
 
@@ -395,6 +400,7 @@ std::string Step::Text () const
         case PlaceSetter: t = "setter place"; break;
         case Story:       t = "story"; break;
         case Pick:        t = word == "cancel" ? "pick cancel" : word; break;
+        case List:        return "list";
     }
     for (size_t i = 0; i < numbers.size (); ++i)
         t += " " + (kind == Setter && (word == "status" || word == "drag") && i == 1 ? std::string (StatusName (int (numbers[i]))) : Num (numbers[i]));
@@ -608,6 +614,7 @@ struct Runner {
             case Step::PlaceSetter: return Setter (s, error);
             case Step::Story:       return Story (s, error);
             case Step::Pick:        ++picks; return true;
+            case Step::List:        PrintEdgeListing (echo != nullptr ? echo : stdout); return true;
         }
         return false;
     }

@@ -20,7 +20,7 @@ constexpr Int16 TileDialogOk = 1;
 constexpr Int16 TileDialogSnowGuard = 19;
 
 struct Step {
-    enum Kind { Select, Dialog, DialogNext, Alert, Command, Palette, Setter, PlaceSetter, Story, Pick } kind = Select;
+    enum Kind { Select, Dialog, DialogNext, Alert, Command, Palette, Setter, PlaceSetter, Story, Pick, List } kind = Select;
     int                      line = 0;       // in the script; 0 for built-in steps
     std::string              word;           // select: what; palette: finalise/close/closebox; setter: the edit; pick: pick/cursor/cancel
     std::vector<std::string> texts;          // select id: the ids
