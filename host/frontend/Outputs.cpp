@@ -574,6 +574,8 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     }
     h += row * size * 1.5 + (row > 0 ? size : 0);
 
+    // 40 pixels a metre, a small estate's plan at most 2000 pixels wide.
+    double scale = std::min (40.0, 2000.0 / w);
     std::ofstream f (path);
     if (!f) {
         *error = "cannot write " + path;
@@ -581,7 +583,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     }
     f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << Fixed (x0, 3) << " " << Fixed (y0, 3) << " " << Fixed (w, 3) << " "
-      << Fixed (h, 3) << "\" width=\"" << int (std::ceil (w * 40)) << "\" height=\"" << int (std::ceil (h * 40))
+      << Fixed (h, 3) << "\" width=\"" << int (std::ceil (w * scale)) << "\" height=\"" << int (std::ceil (h * scale))
       << "\" font-family=\"sans-serif\">\n"
       << "<rect x=\"" << Fixed (x0, 3) << "\" y=\"" << Fixed (y0, 3) << "\" width=\"" << Fixed (w, 3) << "\" height=\"" << Fixed (h, 3)
       << "\" fill=\"white\"/>\n"
