@@ -75,6 +75,7 @@ int main (int argc, char** argv)
             o.quiet = true;
             o.listing = false;
             o.writeFiles = false;
+            o.out = nullptr;
             auto start = std::chrono::steady_clock::now ();
             FrontEnd::RunResult res = FrontEnd::Run (o);
             double total = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();

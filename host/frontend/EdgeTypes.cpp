@@ -39,6 +39,15 @@ EdgeType EdgeCodeType (int code)
     return { "other", "#bcbd22" };
 }
 
+EdgeType StatusType (int status)
+{
+    // The code each status gives an edge of the commonest kind.
+    static const int Codes[15] = { 0, 33, 31, 13, 12, 43, 41, 21, 11, 42, 131, 32, 0, 51, 111 };
+    if (status == 12)
+        return { "concave break", "#c49c94" };
+    return EdgeCodeType (status >= 1 && status <= 14 ? Codes[status] : 0);
+}
+
 const char* StatusName (int status)
 {
     return status >= 1 && status <= 14 ? StatusNames[status] : StatusNames[0];

@@ -14,6 +14,8 @@ struct EdgeType {
 
 // The type an edge code stands for; unknown codes are "other".
 EdgeType EdgeCodeType (int code);
+// The type an edge-setter's status stands for.
+EdgeType StatusType (int status);
 // The edge-setter statuses 1 to 14 ("?" outside).
 const char* StatusName (int status);
 // A status given by number or by its short name ("eaves", "ridge-tiles", ...); 0 when unknown.

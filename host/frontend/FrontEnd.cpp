@@ -146,10 +146,11 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
     return true;
 }
 
-RunResult Run (const Options& o)
+namespace {
+
+RunResult RunOn (const Options& o, std::FILE* out)
 {
     RunResult r;
-    std::FILE* out = stdout;
     std::vector<Step> steps;
     if (!o.scriptPath.empty ()) {
         std::string text, error;
@@ -215,7 +216,7 @@ RunResult Run (const Options& o)
     // reason to stop the program: the dialog closes and the problem is listed.
     DGTest::SetFailureHook ([] (const char* message) { std::fprintf (stderr, "dialog script: %s\n", message); });
     std::fprintf (out, "Session (%s):\n", !o.scriptPath.empty () ? o.scriptPath.c_str () : o.commands.empty () ? "default" : "commands");
-    r.session = RunSession (steps, o.quiet ? nullptr : out);
+    r.session = RunSession (steps, o.quiet ? nullptr : out, out);
     if (!o.quiet)
         PrintLogs (out);
     for (const std::string& w : r.session.warnings)
@@ -262,6 +263,28 @@ RunResult Run (const Options& o)
     // A tiling that did nothing explains whatever the session could not do after it.
     if (Host::St ().errors.empty () && r.session.tilingSilent)
         r.exitCode = ExitNoTiling;
+    return r;
+}
+
+}   // namespace
+
+RunResult Run (const Options& o)
+{
+    if (o.out != nullptr)
+        return RunOn (o, o.out);
+#if defined(_WIN32)
+    std::FILE* sink = std::fopen ("NUL", "w");
+#else
+    std::FILE* sink = std::fopen ("/dev/null", "w");
+#endif
+    if (sink == nullptr) {
+        std::fprintf (stderr, "cannot open the null device\n");
+        RunResult r;
+        r.exitCode = ExitFailed;
+        return r;
+    }
+    RunResult r = RunOn (o, sink);
+    std::fclose (sink);
     return r;
 }
 

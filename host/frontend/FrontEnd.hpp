@@ -5,6 +5,7 @@
 
 #include "Session.hpp"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Options {
     bool               listing = true;       // the edge listing
     bool               quiet = false;        // no step echo, registration or report log
     bool               writeFiles = true;
+    std::FILE*         out = stdout;         // what the front end prints; null: nothing
 };
 
 // Exit codes.

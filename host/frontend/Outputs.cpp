@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -518,15 +519,35 @@ bool WritePlanSvg (const std::string& path, std::string* error)
             svg.Poly (ps, true, "class=\"wall\" fill=\"#707070\" stroke=\"#303030\" stroke-width=\"0.03\"");
     }
     svg.body << "</g>\n<g id=\"edges\">\n";
-    std::set<std::string> used;
+    std::vector<EdgeType> used;
+    auto note = [&used] (const EdgeType& t) {
+        for (const EdgeType& u : used)
+            if (std::strcmp (u.name, t.name) == 0)
+                return;
+        used.push_back (t);
+    };
+    const std::string edgeStyle = "\" stroke-width=\"0.12\" stroke-linecap=\"round\"";
     for (const Host::Element& e : p.elements) {
         if (!IsPart (e, TileSurfaceMainGuid))
             continue;
         for (const PlanEdge& x : SurfaceEdges (e)) {
             EdgeType t = EdgeCodeType (x.code);
-            used.insert (t.name);
-            svg.Line (x.a, x.b, "class=\"edge\" data-code=\"" + std::to_string (x.code) + "\" stroke=\"" + t.colour +
-                                "\" stroke-width=\"0.12\" stroke-linecap=\"round\"");
+            note (t);
+            svg.Line (x.a, x.b, "class=\"edge\" data-code=\"" + std::to_string (x.code) + "\" stroke=\"" + t.colour + edgeStyle);
+        }
+    }
+    // While the palette is open, the edge-setters carry the edge types.
+    for (const Host::Element& e : p.elements) {
+        if (!IsPart (e, Host::EdgeSetterGuidText))
+            continue;
+        Int32 n = std::min (Int32 (Num (e.params, "nEdge")), std::min (Rows (e.params, "edgeCoords"), Rows (e.params, "iEdgeStatus")));
+        for (Int32 i = 1; i <= n; ++i) {
+            int status = int (Num (e.params, "iEdgeStatus", i));
+            EdgeType t = StatusType (status);
+            note (t);
+            P2 a = ToPlan (e.record.object, Num (e.params, "edgeCoords", i, 1), Num (e.params, "edgeCoords", i, 2));
+            P2 b = ToPlan (e.record.object, Num (e.params, "edgeCoords", i, 4), Num (e.params, "edgeCoords", i, 5));
+            svg.Line (a, b, "class=\"setter-edge\" data-status=\"" + std::to_string (status) + "\" stroke=\"" + t.colour + edgeStyle);
         }
     }
     svg.body << "</g>\n<g id=\"objects\">\n";
@@ -562,10 +583,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     std::ostringstream legend;
     double ly = -svg.minY + margin * 0.5, size = std::max (0.3, w / 60);
     int row = 0;
-    for (int code : { 11, 12, 13, 21, 31, 32, 33, 41, 42, 43, 51, 111, 131 }) {
-        EdgeType t = EdgeCodeType (code);
-        if (used.erase (t.name) == 0)
-            continue;
+    for (const EdgeType& t : used) {
         double y = ly + size * 1.5 * (row++ + 1);
         legend << "<line x1=\"" << Fixed (x0 + margin, 3) << "\" y1=\"" << Fixed (y, 3) << "\" x2=\"" << Fixed (x0 + margin + 3 * size, 3)
                << "\" y2=\"" << Fixed (y, 3) << "\" stroke=\"" << t.colour << "\" stroke-width=\"0.12\"/>"

@@ -462,6 +462,7 @@ struct Runner {
     SessionResult                              result;
     std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
     int                                        picks = 0;
+    std::FILE*                                 out = stdout;
 
     std::vector<Action>& ScriptOf (Int16 dialId, bool fresh)
     {
@@ -614,7 +615,7 @@ struct Runner {
             case Step::PlaceSetter: return Setter (s, error);
             case Step::Story:       return Story (s, error);
             case Step::Pick:        ++picks; return true;
-            case Step::List:        PrintEdgeListing (echo != nullptr ? echo : stdout); return true;
+            case Step::List:        PrintEdgeListing (out); return true;
         }
         return false;
     }
@@ -622,9 +623,10 @@ struct Runner {
 
 }   // namespace
 
-SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo)
+SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out)
 {
     Runner r;
+    r.out = out;
     for (const Step& s : steps) {
         if (echo != nullptr)
             std::fprintf (echo, "> %s\n", s.Text ().c_str ());

@@ -51,8 +51,8 @@ struct SessionResult {
 };
 
 // Runs the steps against the loaded add-on; each step is echoed to 'echo'
-// unless it is null.
-SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo);
+// unless it is null; listing steps print to 'out'.
+SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out = stdout);
 
 }   // namespace FrontEnd
 

@@ -11,6 +11,7 @@
 #   EXPECT_RC                        the exit code (default 0, or 3 without tiling)
 #   EXPECT                           regular expressions, separated by @@, that the
 #                                    output must match
+#   EXPECT_SVG                       the same for the plan drawing
 cmake_minimum_required(VERSION 3.20)
 
 set(args ${PROJECT} --out ${OUT})
@@ -77,6 +78,12 @@ count_in("${svg}" "class=\"wall\"" n)
 expect_equal("walls in the SVG" ${n} ${WALLS})
 count_in("${svg}" "class=\"fill\"" n)
 expect_equal("fills in the SVG" ${n} ${FILLS})
+string(REPLACE "@@" ";" patterns "${EXPECT_SVG}")
+foreach(pattern IN LISTS patterns)
+    if(NOT svg MATCHES "${pattern}")
+        message(FATAL_ERROR "the plan does not match \"${pattern}\"")
+    endif()
+endforeach()
 if(NOT svg MATCHES "^<\\?xml" OR NOT svg MATCHES "</svg>\n$")
     message(FATAL_ERROR "the SVG is not a whole document")
 endif()
