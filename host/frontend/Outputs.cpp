@@ -257,7 +257,8 @@ void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, st
             problems->push_back (ObjectName (e) + ": " + Gdl::MessageText (m));
     const ObjectPart& o = e.record.object;
     std::string stroke = "fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"0.03\"";
-    svg.body << "<g class=\"object\" id=\"o" << GuidString (e.Guid ()).substr (1, 8) << "\">\n";
+    std::string guid = GuidString (e.Guid ());
+    svg.body << "<g class=\"object\" id=\"o" << guid.substr (1, guid.size () - 2) << "\">\n";
     for (const Gdl::Prim2D& p : d.prims) {
         switch (p.kind) {
             case Gdl::PrimKind::Line:
