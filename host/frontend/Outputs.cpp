@@ -317,6 +317,8 @@ void PrintEdgeListing (std::FILE* out)
             std::fprintf (out, "    %2d  (%s, %s) - (%s, %s)  %d %s\n", ++k, Fixed (x.a.x).c_str (), Fixed (x.a.y).c_str (),
                           Fixed (x.b.x).c_str (), Fixed (x.b.y).c_str (), x.code, EdgeCodeType (x.code).name);
     }
+    if (!any)
+        std::fprintf (out, "Roof planes and their edges: no plane is tiled\n");
     int n = 0;
     for (const API_Guid& g : Host::EdgeSetterObjects ()) {
         const Host::Element& e = *Host::FindElement (g);
@@ -481,7 +483,7 @@ bool WriteProjectJson (const std::string& path, std::string* error)
             j["objects"].push_back (x);
         }
     }
-    std::ofstream f (path);
+    std::ofstream f (path, std::ios::binary);   // the same bytes on every system
     if (!f) {
         *error = "cannot write " + path;
         return false;
@@ -595,7 +597,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
 
     // 40 pixels a metre, a small estate's plan at most 2000 pixels wide.
     double scale = std::min (40.0, 2000.0 / w);
-    std::ofstream f (path);
+    std::ofstream f (path, std::ios::binary);   // the same bytes on every system
     if (!f) {
         *error = "cannot write " + path;
         return false;

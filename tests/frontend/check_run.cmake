@@ -1,6 +1,7 @@
 # Runs the front end on a sample project and checks what it printed and
 # wrote. Called by ctest with:
 #   FRONTEND, PROJECT, OUT           the program, the project, an output folder
+#   EMULATOR                         what runs the program (Wine for a Windows build)
 #   MODE                             "outputs": the run and its files; "tiling":
 #                                    also the tiled result; "session": a session
 #                                    script's run (the last two are skipped, with
@@ -19,7 +20,7 @@ if(SCRIPT)
     list(APPEND args --script ${SCRIPT})
 endif()
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${FRONTEND} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${EMULATOR} ${FRONTEND} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 
 set(notiling FALSE)
