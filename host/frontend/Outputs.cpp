@@ -298,6 +298,11 @@ void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, st
 
 }   // namespace
 
+bool IsTileObject (const Host::Element& e)
+{
+    return IsPart (e, TileSurfaceMainGuid) || IsPart (e, RidgeMainGuid);
+}
+
 void PrintEdgeListing (std::FILE* out)
 {
     const Host::Project& p = Host::St ().project;

@@ -4,6 +4,7 @@
 #ifndef FRONTEND_OUTPUTS_HPP
 #define FRONTEND_OUTPUTS_HPP
 
+#include "Host.hpp"
 #include "Session.hpp"
 
 #include <cstdio>
@@ -14,6 +15,9 @@ namespace FrontEnd {
 // The tile-surface and ridge parts' main GUIDs.
 extern const char* const TileSurfaceMainGuid;
 extern const char* const RidgeMainGuid;
+
+// A tile-surface or ridge object.
+bool IsTileObject (const Host::Element& e);
 
 void PrintEdgeListing (std::FILE* out);
 void PrintSummary (std::FILE* out, const SessionResult& session);

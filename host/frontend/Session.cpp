@@ -505,13 +505,20 @@ struct Runner {
         return true;
     }
 
-    void CountPlanes ()
+    // The planes the tiling reads: those of the selected roofs, unless the
+    // selection holds tile objects (then the command changes those).
+    void PlanesToRead (int* roofs, int* planes)
     {
+        *roofs = *planes = 0;
         for (const API_Guid& g : Host::St ().project.selection) {
             const Host::Element* e = Host::FindElement (g);
+            if (e != nullptr && IsTileObject (*e)) {
+                *roofs = *planes = 0;
+                return;
+            }
             if (e != nullptr && e->Type () == ElemType_Roof) {
-                ++result.roofsRead;
-                result.planesRead += int (e->topPlanes.size ());
+                ++*roofs;
+                *planes += int (e->topPlanes.size ());
             }
         }
     }
@@ -521,21 +528,28 @@ struct Runner {
         QueuePending ();
         size_t reports = Host::St ().reports.size ();
         size_t alerts = DGTest::Alerts ().size ();
+        size_t messages = DGTest::Messages ().size ();
+        int roofs = 0, planes = 0;
+        PlanesToRead (&roofs, &planes);
         auto start = std::chrono::steady_clock::now ();
-        if (s.id == TilesCommand)
-            CountPlanes ();
         GSErrCode err = Host::RunCommand (s.id);
-        if (s.id == TilesCommand) {
-            result.tilingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+        double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+        // Whether the tile dialog opened in this command and closed with OK.
+        bool opened = false;
+        for (size_t i = messages; i < DGTest::Messages ().size (); ++i)
+            opened = opened || (DGTest::Messages ()[i].dialId == TileDialog && DGTest::Messages ()[i].message == DG_MSG_INIT);
+        const DGTest::DialogState* tile = DGTest::LastDialog (TileDialog);
+        if (s.id == TilesCommand && opened && tile != nullptr && tile->result == TileDialogOk) {
+            result.tilingSeconds += seconds;
             ++result.tilingRuns;
-            const DGTest::DialogState* tile = DGTest::LastDialog (TileDialog);
-            bool ok = tile != nullptr && tile->result == TileDialogOk;
+            result.roofsRead += roofs;
+            result.planesRead += planes;
             // Every way the tiling can end shows something, unless this
             // add-on build does not tile at all.
             bool onlyFoilWarning = true;
             for (size_t i = alerts; i < DGTest::Alerts ().size (); ++i)
                 onlyFoilWarning = onlyFoilWarning && DGTest::Alerts ()[i].button2 == "Igen";
-            if (ok && !Host::EdgePaletteOpen () && Host::St ().reports.size () == reports && onlyFoilWarning)
+            if (!Host::EdgePaletteOpen () && Host::St ().reports.size () == reports && onlyFoilWarning)
                 result.tilingSilent = true;
         }
         if (echo != nullptr)

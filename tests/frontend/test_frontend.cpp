@@ -337,6 +337,31 @@ TEST (FrontEndRun, SessionStepsThatCannotBeDoneStopTheRunWithTheirLine)
     EXPECT_TRUE (fs::exists (r.svgPath));
 }
 
+TEST (FrontEndRun, PlanesCountAsReadOnlyWhenTheTileDialogClosesWithOk)
+{
+    struct Case { const char* script; int runs, roofs, planes; };
+    const Case cases[] = {
+        { "select all\ndialog 32504 click 2\ncommand tiles\n", 0, 0, 0 },
+        { "select none\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n", 1, 0, 0 },
+        { "select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\nalert 2\ncommand tiles\n", 1, 1, 4 },
+        { "select all\ncommand cutting-loss\n", 0, 0, 0 },
+    };
+    fs::path dir = TempDir ("planes");
+    for (const Case& c : cases) {
+        std::ofstream (dir / "s.txt") << c.script;
+        FrontEnd::Options o;
+        o.projectPath = SDV_EXAMPLES_DIR "/hip-roof.json";
+        o.scriptPath = (dir / "s.txt").string ();
+        o.writeFiles = false;
+        o.out = nullptr;
+        FrontEnd::RunResult r = FrontEnd::Run (o);
+        EXPECT_TRUE (r.session.ok) << c.script << r.session.error;
+        EXPECT_EQ (r.session.tilingRuns, c.runs) << c.script;
+        EXPECT_EQ (r.session.roofsRead, c.roofs) << c.script;
+        EXPECT_EQ (r.session.planesRead, c.planes) << c.script;
+    }
+}
+
 TEST (FrontEndRun, APaletteStepWithoutThePaletteFails)
 {
     fs::path dir = TempDir ("palette");
