@@ -249,9 +249,12 @@ RunResult RunOn (const Options& o, std::FILE* out)
         }
     }
 
-    // Unloading with the palette open: the host closes it first.
-    if (Host::EdgePaletteOpen ())
-        std::fprintf (out, "The edge palette is still open; it closes with the add-on.\n");
+    // The host closes a palette that is still open before it unloads the
+    // add-on, so that its handler never outlives the module.
+    if (Host::EdgePaletteOpen ()) {
+        std::fprintf (out, "The edge palette is still open: the host closes it before unloading the add-on.\n");
+        Host::CloseEdgePalette (false, nullptr);
+    }
     err = module.Release ();
     if (!o.quiet)
         std::fprintf (out, "Release: %d\n", int (err));
