@@ -462,6 +462,8 @@ struct Runner {
     SessionResult                              result;
     std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
     int                                        picks = 0;
+    int                                        answers = 0;      // alert answers queued
+    size_t                                     alertsBefore = 0; // alerts shown before the first answer
     std::FILE*                                 out = stdout;
 
     std::vector<Action>& ScriptOf (Int16 dialId, bool fresh)
@@ -622,7 +624,11 @@ struct Runner {
             case Step::Select:      return Select (s, error);
             case Step::Dialog:      ScriptOf (s.id, false).push_back (s.action); return true;
             case Step::DialogNext:  ScriptOf (s.id, true); return true;
-            case Step::Alert:       DGTest::QueueAlertAnswer (s.id); return true;
+            case Step::Alert:
+                if (answers++ == 0)
+                    alertsBefore = DGTest::Alerts ().size ();
+                DGTest::QueueAlertAnswer (s.id);
+                return true;
             case Step::Command:     return Command (s, echo);
             case Step::Palette:     return Palette (s, error);
             case Step::Setter:
@@ -655,6 +661,12 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
         for (const auto& p : r.pending)
             r.result.warnings.push_back ("the actions for dialog " + std::to_string (p.first) + " were followed by no command");
     }
+    // A script's answers that no alert took (the default session's "Igen"
+    // is there only in case the foil warning comes).
+    size_t shown = DGTest::Alerts ().size () - r.alertsBefore;
+    bool scripted = !steps.empty () && steps.front ().line > 0;
+    if (scripted && size_t (r.answers) > shown)
+        r.result.warnings.push_back (std::to_string (size_t (r.answers) - shown) + " alert answer(s) unused: fewer alerts came");
     // The stand-in has no point input yet: picks go nowhere.
     if (r.picks > 0)
         r.result.warnings.push_back (std::to_string (r.picks) + " point pick(s) unused: this host takes no point input yet");

@@ -35,7 +35,8 @@ std::string Slurp (const std::string& path)
 
 fs::path TempDir (const std::string& name)
 {
-    fs::path d = fs::temp_directory_path () / ("sdv-frontend-test-" + name);
+    // In the build tree, so that the variants' test runs never share a folder.
+    fs::path d = fs::path (SDV_TEST_OUT) / name;
     fs::remove_all (d);
     fs::create_directories (d);
     return d;
