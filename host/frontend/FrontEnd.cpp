@@ -183,6 +183,8 @@ RunResult RunOn (const Options& o, std::FILE* out)
         std::fprintf (out, "Project %s: %zu elements, %zu selected, %zu stories\n", o.projectPath.c_str (), p.elements.size (),
                       p.selection.size (), p.stories.size ());
     }
+    // What the add-on leaves allocated once it is released is a leak.
+    Int32 handles = GSRootTest::LiveHandleCount (), pointers = GSRootTest::LivePtrCount ();
     Host::Module module;
     std::string error;
     if (!module.Open (modulePath, &error)) {
@@ -231,6 +233,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
         PrintEdgeListing (out);
     PrintSummary (out, r.session);
 
+    bool failed = false;                   // beyond what the session could do
     if (o.writeFiles) {
         std::string name = o.projectPath.empty () ? std::string ("empty") : fs::path (o.projectPath).stem ().string ();
         try {
@@ -244,6 +247,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
         if (!WriteProjectJson (r.jsonPath, &why) || !WritePlanSvg (r.svgPath, &why)) {
             std::fprintf (stderr, "%s\n", why.c_str ());
             r.exitCode = ExitFailed;
+            failed = true;
         } else {
             std::fprintf (out, "Wrote %s and %s\n", r.jsonPath.c_str (), r.svgPath.c_str ());
         }
@@ -260,11 +264,18 @@ RunResult RunOn (const Options& o, std::FILE* out)
         std::fprintf (out, "Release: %d\n", int (err));
     for (const std::string& e : Host::St ().errors) {
         std::fprintf (out, "Host interface misuse: %s\n", e.c_str ());
-        r.exitCode = ExitFailed;
+        failed = true;
+    }
+    Int32 leakedHandles = GSRootTest::LiveHandleCount () - handles, leakedPointers = GSRootTest::LivePtrCount () - pointers;
+    if (leakedHandles != 0 || leakedPointers != 0) {
+        std::fprintf (out, "Left allocated after the release: %d handles, %d pointers\n", int (leakedHandles), int (leakedPointers));
+        failed = true;
     }
     DGTest::SetFailureHook (nullptr);
+    if (failed)
+        r.exitCode = ExitFailed;
     // A tiling that did nothing explains whatever the session could not do after it.
-    if (Host::St ().errors.empty () && r.session.tilingSilent)
+    else if (r.session.tilingSilent)
         r.exitCode = ExitNoTiling;
     return r;
 }
