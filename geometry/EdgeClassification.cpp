@@ -14,7 +14,6 @@ namespace {
 constexpr double DegreesPerRadian = 57.29577951308232;
 // Keeps the division of the fall-side test finite for a level neighbour.
 constexpr double FallSideBias = 0.001;
-constexpr double RefLineTolerance = 0.001;
 constexpr Int32 GrowFlags = 2;
 constexpr Int32 ShrinkFlags = 16;
 
@@ -82,6 +81,7 @@ bool BuildInput (PolyTopology* topo, const UInt32* planeOf)
         UInt32 first = 0;
         for (UInt32 l = 0; l < n; ++l) {
             TopoVertex& v = (*verts)[l];
+            v = TopoVertex {};
             const RoofPlane& pl = PlaneAt (planeOf[p]);
             v.position = (*pl.vertices)[l];
             v.planPosition = API_Coord3D { (*pl.planeCoords)[l].u, (*pl.planeCoords)[l].v, 0.0 };
@@ -102,21 +102,10 @@ void WriteBack (const PolyTopology& topo, UInt32 p, UInt32 planeIndex)
     RoofPlane& plane = PlaneAt (planeIndex);
     UInt32 old = plane.vertexCount;
     UInt32 n = poly.vertexCount;
-    double dx = plane.refLineEnd.x - plane.refLineStart.x;
-    double dy = plane.refLineEnd.y - plane.refLineStart.y;
-    double ux = 1.0, uy = 0.0;
-    if (std::fabs (dx) > RefLineTolerance || std::fabs (dy) > RefLineTolerance) {
-        double len = std::sqrt (dx * dx + dy * dy);
-        ux = dx / len;
-        uy = dy / len;
-    }
-    double slope = std::cos (plane.pitch);
     for (UInt32 k = 0; k < n; ++k) {
         const TopoVertex& v = (*poly.vertices)[k];
         (*plane.vertices)[k] = v.position;
-        double px = v.position.x - plane.refLineStart.x;
-        double py = v.position.y - plane.refLineStart.y;
-        (*plane.planeCoords)[k] = PlanePoint { px * ux + py * uy, (py * ux - px * uy) / slope };
+        (*plane.planeCoords)[k] = PlaneFrameCoords (plane, v.position.x, v.position.y);
         if (k >= old)
             (*plane.edgeElementGuids)[k] = NullGuid;
         const API_Coord3D* neighbour = nullptr;
@@ -135,6 +124,21 @@ void WriteBack (const PolyTopology& topo, UInt32 p, UInt32 planeIndex)
 }
 
 }   // namespace
+
+PlanePoint PlaneFrameCoords (const RoofPlane& plane, double x, double y)
+{
+    double dx = plane.refLineEnd.x - plane.refLineStart.x;
+    double dy = plane.refLineEnd.y - plane.refLineStart.y;
+    double ux = 1.0, uy = 0.0;
+    if (std::fabs (dx) > RefLineTolerance || std::fabs (dy) > RefLineTolerance) {
+        double len = std::sqrt (dx * dx + dy * dy);
+        ux = dx / len;
+        uy = dy / len;
+    }
+    double px = x - plane.refLineStart.x;
+    double py = y - plane.refLineStart.y;
+    return PlanePoint { px * ux + py * uy, (py * ux - px * uy) / std::cos (plane.pitch) };
+}
 
 EdgeClass ClassifyEdge (const TopoVertex& v, const API_Coord3D& o, const API_Coord3D* q)
 {
@@ -216,6 +220,9 @@ bool ClassifyRoofEdges (void)
         return false;
     }
     topo->polygonCount = newCount;
+    // Cleared whole before any is filled: a failure part way releases only real arrays.
+    for (UInt32 p = 0; p < newCount; ++p)
+        topo->Poly (p) = TopoPolygon {};
     UInt32* planeOf = reinterpret_cast<UInt32*> (pairing);
     for (UInt32 i = 0, p = 0; p < newCount && i < RoofPlanes.planeCount; ++i)
         if (PlaneAt (i).isNew == 1)

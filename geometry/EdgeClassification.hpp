@@ -5,6 +5,7 @@
 
 #include "EdgeCodes.hpp"
 #include "PolyTopology.hpp"
+#include "RoofPlanes.hpp"
 
 // A vertex within this of its contour's first vertex (each coordinate) closes the contour.
 constexpr double ContourCloseTolerance = 0.001;
@@ -12,6 +13,15 @@ constexpr double ContourCloseTolerance = 0.001;
 // without ridge tiles.
 constexpr double FlatFoldLow = 170.0;
 constexpr double FlatFoldHigh = 190.0;
+
+// A reference line shorter than this on both axes gives no direction; the
+// frame then runs along +x.
+constexpr double RefLineTolerance = 0.001;
+
+// The plan point (x, y) in the plane's own frame: u along the reference line
+// from its start, v a quarter turn counter-clockwise from it (downhill),
+// stretched to the slope.
+PlanePoint PlaneFrameCoords (const RoofPlane& plane, double x, double y);
 
 struct EdgeClass {
     EdgeCode code;

@@ -1,5 +1,6 @@
 #include "WallPasses.hpp"
 
+#include "EdgeClassification.hpp"
 #include "EdgeCodes.hpp"
 #include "Obstacles.hpp"
 #include "RoofPlanes.hpp"
@@ -165,21 +166,6 @@ void RecodeEdge (UInt32 p, UInt32 j, const ObstacleLine& l)
 
 // ------------------------------------------------------------ insertion
 
-// The plane's own frame (u along the reference line, v across it towards
-// the fall, stretched to the slope), as the classification computes it.
-PlanePoint FrameCoords (const RoofPlane& plane, double x, double y)
-{
-    double dx = plane.refLineEnd.x - plane.refLineStart.x, dy = plane.refLineEnd.y - plane.refLineStart.y;
-    double ux = 1.0, uy = 0.0;
-    if (!(std::fabs (dx) <= PlanTolerance && std::fabs (dy) <= PlanTolerance)) {
-        double len = PlanLength (dx, dy);
-        ux = dx / len;
-        uy = dy / len;
-    }
-    double px = x - plane.refLineStart.x, py = y - plane.refLineStart.y;
-    return PlanePoint { px * ux + py * uy, (py * ux - px * uy) / std::cos (plane.pitch) };
-}
-
 // Puts (x, y, z) between vertex j and the edge's end; the new edge carries
 // edge j's code, kind and ridge object.
 bool InsertPoint (UInt32 p, UInt32 j, double x, double y, double z)
@@ -188,7 +174,7 @@ bool InsertPoint (UInt32 p, UInt32 j, double x, double y, double z)
         return false;
     RoofPlane& plane = PlaneAt (p);
     (*plane.vertices)[j + 1] = API_Coord3D { x, y, z };
-    (*plane.planeCoords)[j + 1] = FrameCoords (plane, x, y);
+    (*plane.planeCoords)[j + 1] = PlaneFrameCoords (plane, x, y);
     (*plane.edgeCodes)[j + 1] = (*plane.edgeCodes)[j];
     (*plane.edgeKinds)[j + 1] = (*plane.edgeKinds)[j];
     (*plane.edgeElementGuids)[j + 1] = (*plane.edgeElementGuids)[j];

@@ -371,6 +371,12 @@ struct UserControlBinding {
     Int16 itemID;
 };
 
-typedef void (*RubberBandProc) (const PointInput* cursor);
+// What the host hands a rubber-band callback while the cursor moves during
+// a point input; the callback returns the result of its drawing.
+struct RubberBandInfo {
+    API_Coord3D cursor;
+    Int32       reserved[4];
+};
+typedef GSErrCode (*RubberBandProc) (const RubberBandInfo* info);
 
 #endif

@@ -114,6 +114,13 @@ typedef GSErrCode (*HostElement3DInfo) (HostContextPtr ctx, Int32 typeID, Int32 
 typedef GSErrCode (*Host3DComponent) (HostContextPtr ctx, Component3D* component);
 }
 
+// How the module's two binding functions are exported.
+#if defined(_WIN32)
+#  define SDV_EXPORT extern "C" __declspec(dllexport)
+#else
+#  define SDV_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
 // The entry record the add-on fills for the host.
 typedef GSErrCode (*EntryAddOnInfoFn) (AddOnInfo* info);
 typedef GSErrCode (*EntryRegisterMenusFn) (void);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the four variants (hosts 15, 16 32-bit, 17, 18) and runs the whole
 # test suite of each, the host-18 suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the four Windows builds (w15 to w18,
+# UndefinedBehaviorSanitizer, the two fuzz targets for a short while
+# (SDV_FUZZ_SECONDS each, default 30), and the four Windows builds (w15 to w18,
 # MinGW-w64) with their whole suites under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +42,18 @@ windows_variant () {
     if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; fi
 }
 
+# The settings reader and the edge classification under libFuzzer, briefly.
+fuzz_targets () {
+    local result=build/fuzz.result seconds=${SDV_FUZZ_SECONDS:-30}
+    echo running >"$result"
+    if scripts/fuzz-settings.sh "$seconds" >build/fuzz.test.log 2>&1 &&
+       scripts/fuzz-classify.sh "$seconds" >>build/fuzz.test.log 2>&1; then
+        echo passed >"$result"
+    else
+        echo tests >"$result"
+    fi
+}
+
 start () {
     while [ "$(jobs -rp | wc -l)" -ge "$lanes" ]; do wait -n || true; done
     "$@" &
@@ -48,6 +61,7 @@ start () {
 
 # Longest first.
 start run_variant h18-asan -DHOST_VERSION=18 -DSDV_SANITIZE=ON
+start fuzz_targets
 for v in 15 16 17 18; do
     start windows_variant "$v"
 done
@@ -57,7 +71,7 @@ done
 wait
 
 failed=()
-for name in h15 h16 h17 h18 h18-asan w15 w16 w17 w18; do
+for name in h15 h16 h17 h18 h18-asan fuzz w15 w16 w17 w18; do
     echo "=== $name"
     result=$(cat "build/$name.result" 2>/dev/null || echo missing)
     case "$result" in

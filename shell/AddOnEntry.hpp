@@ -4,12 +4,6 @@
 
 #include "HostKit.hpp"
 
-#if defined(_WIN32)
-#  define SDV_EXPORT extern "C" __declspec(dllexport)
-#else
-#  define SDV_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 SDV_EXPORT void      GetExportedFuncAddrs (ExportedFuncAddrs* entries);
 SDV_EXPORT GSErrCode SetImportedFuncAddrs (const HostFuncTable* table);
 

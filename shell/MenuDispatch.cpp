@@ -31,25 +31,6 @@ Int16 OpenModalDialog (Int16 dialId, DGDialCallBack handler, DGUserData userData
 #endif
 }
 
-// Switches group suspension on when it was off. Returns false when that
-// failed (message 18 shown); *wasOn tells whether it was on already.
-bool SuspendGroups (bool* wasOn)
-{
-    *wasOn = false;
-    ACAPI_Environment (Sel_IsSuspendGroup, wasOn, nullptr, nullptr);
-    if (!*wasOn && ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr) != NoError) {
-        ReportText (GetResString (18));
-        return false;
-    }
-    return true;
-}
-
-void RestoreGroups (bool wasOn)
-{
-    if (!wasOn)
-        ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr);
-}
-
 void SetTilingDefaults ()
 {
     TileSettingsRecord& s = TileSettings;
@@ -127,6 +108,25 @@ void EditAccessoryCommand (AccessoryEditMode mode, bool restoreGroups)
 }
 
 }   // namespace
+
+// Switches group suspension on when it was off. Returns false when that
+// failed (message 18 shown); *wasOn tells whether it was on already.
+bool SuspendGroups (bool* wasOn)
+{
+    *wasOn = false;
+    ACAPI_Environment (Sel_IsSuspendGroup, wasOn, nullptr, nullptr);
+    if (!*wasOn && ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr) != NoError) {
+        ReportText (GetResString (18));
+        return false;
+    }
+    return true;
+}
+
+void RestoreGroups (bool wasOn)
+{
+    if (!wasOn)
+        ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr);
+}
 
 GSErrCode HandleMenuCommand (const MenuParams* params)
 {

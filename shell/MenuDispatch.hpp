@@ -15,4 +15,10 @@ constexpr Int16 CuttingLossCmd = 32503;
 
 GSErrCode HandleMenuCommand (const MenuParams* params);
 
+// Switches group suspension on when it was off. Returns false when that
+// failed (message 18 shown); *wasOn tells whether it was on already.
+bool SuspendGroups (bool* wasOn);
+// Switches it off again unless it was on before.
+void RestoreGroups (bool wasOn);
+
 #endif

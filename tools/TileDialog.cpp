@@ -88,6 +88,27 @@ void EnableOkBySnowGuard (Int16 dialId)
         DGDisableItem (dialId, OkButton);
 }
 
+// When modifying, the tile type and colour of the selected objects, as
+// entries from 1 (0: the catalogue does not hold them).
+void ModifiedPair (Int16* type, Int16* colour)
+{
+    *type = *colour = 0;
+    for (Int32 t = 0; t < TileTypeCount && t < TileTypeCapacity; ++t) {
+        if (std::strcmp (TileTypes[t].code, TileSettings.fam) != 0)
+            continue;
+        *type = Int16 (t + 1);
+        const TileType& tt = TileTypes[t];
+        Int16 colours = tt.colourCount < TileColourCapacity ? tt.colourCount : Int16 (TileColourCapacity);
+        for (Int16 c = 0; c < colours; ++c) {
+            if (std::strcmp (tt.colours[c].code, TileSettings.color) == 0) {
+                *colour = Int16 (c + 1);
+                break;
+            }
+        }
+        return;
+    }
+}
+
 void Initialise (Int16 dialId, bool modify)
 {
     if (modify)
@@ -102,8 +123,12 @@ void Initialise (Int16 dialId, bool modify)
 #endif
     }
     // An empty catalogue leaves the pop-up and the list without a selection.
+    // Modifying opens on the objects' own tile type and colour.
+    Int16 type = 0, colour = 0;
+    if (modify)
+        ModifiedPair (&type, &colour);
     if (TileTypeCount > 0)
-        DGPopUpSelectItem (dialId, TypePopup, 1);
+        DGPopUpSelectItem (dialId, TypePopup, type > 0 ? type : 1);
     FillColourList (dialId, DGPopUpGetSelected (dialId, TypePopup) - 1);
     BindUserControl (dialId, PenControl, UserControl_Pen);
     DGSetItemValLong (dialId, PenEdit, TileSettings.pen1);
@@ -111,7 +136,7 @@ void Initialise (Int16 dialId, bool modify)
     BindUserControl (dialId, LayerControl, UserControl_Layer);
     DGSetItemValLong (dialId, LayerControl, TileSettings.layer);
     if (DGListViewGetItemCount (dialId, ColourList) > 0)
-        DGListViewSelectItem (dialId, ColourList, 1);
+        DGListViewSelectItem (dialId, ColourList, colour > 0 ? colour : 1);
     FillCodePopup (dialId, FoilPopup, Foils, FoilCount, TileSettings.foliatip);
     FillCodePopup (dialId, SnowGuardPopup, SnowGuardModes, SnowGuardModeCount, TileSettings.hofogastip);
     for (Int16 item : { ColourList, LayerControl, PenEdit, PenControl })
@@ -223,12 +248,26 @@ bool FoilAccepted (Int16 dialId)
     return Alert8 (-2, title, text, no, yes, nullptr) != 1;
 }
 
-// The copy of the chosen tile type and colour at the close with OK.
-void CopyChoice (Int16 dialId)
+void CopyPenAndCodes (Int16 dialId)
+{
+    TileSettingsRecord& s = TileSettings;
+    s.pen1 = DGGetItemValLong (dialId, PenControl);
+    CopyText (s.foliatip, sizeof s.foliatip, SelectedCode (dialId, FoilPopup, Foils, FoilCount));
+    CopyText (s.hofogastip, sizeof s.hofogastip, SelectedCode (dialId, SnowGuardPopup, SnowGuardModes, SnowGuardModeCount));
+}
+
+// The copy of the chosen tile type and colour at the close with OK. When
+// modifying, a tile type and colour the user left alone are not copied, so
+// that the objects keep theirs.
+void CopyChoice (Int16 dialId, bool modify)
 {
     Int16 r = DGListViewGetSelected (dialId, ColourList);
     if (r == 0)
         return;
+    if (modify && !DGModified (dialId, ColourList)) {
+        CopyPenAndCodes (dialId);
+        return;
+    }
     char row[128];
     GetListViewItemText (dialId, r, row);
     for (Int32 t = 0; t < TileTypeCount; ++t) {
@@ -250,9 +289,7 @@ void CopyChoice (Int16 dialId)
             s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = 1;
             s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 1;
             CopyText (s.typ, sizeof s.typ, type.layModes[0].code);
-            s.pen1 = DGGetItemValLong (dialId, PenControl);
-            CopyText (s.foliatip, sizeof s.foliatip, SelectedCode (dialId, FoilPopup, Foils, FoilCount));
-            CopyText (s.hofogastip, sizeof s.hofogastip, SelectedCode (dialId, SnowGuardPopup, SnowGuardModes, SnowGuardModeCount));
+            CopyPenAndCodes (dialId);
             return;
         }
     }
@@ -321,7 +358,7 @@ Int16 TileDlg_Handler (Int16 message, Int16 dialId, Int16 item, DGUserData userD
             return item == CancelButton ? CancelButton : 0;
         case DG_MSG_CLOSE:
             if (item == OkButton)
-                CopyChoice (dialId);
+                CopyChoice (dialId, userData == 1);
             return 0;
         default:
             return 0;

@@ -2,6 +2,7 @@
 
 #include "CuttingLoss.hpp"
 #include "MenuDispatch.hpp"
+#include "PartParams.hpp"
 #include "Messages.hpp"
 #include "TempLibrary.hpp"
 #include "TextCopy.hpp"
@@ -32,32 +33,6 @@ constexpr Int32 RebuildFlag = 0x10000000;
 RoofPlane& PlaneAt (Int32 i)
 {
     return (*RoofPlanes.planes)[i];
-}
-
-bool SameName (const AddParRecord& p, const char* name)
-{
-    return std::strncmp (p.name, name, sizeof p.name) == 0 && std::strlen (name) < sizeof p.name;
-}
-
-void SetText (AddParRecord& p, const char* text)
-{
-    if (CHANSI2Unicode (text, -1, p.value.uStr, 1024, CC_Default) < 0)
-        p.value.uStr[0] = 0;
-}
-
-// Makes the parameter an array of rows x cols doubles; null on failure.
-double* SetArray (AddParRecord& p, UInt32 rows, UInt32 cols)
-{
-    Int32 bytes = Int32 (rows * cols * sizeof (double));
-    GSHandle h = p.typeMod == 2 && p.value.array != nullptr ? BMReallocHandle (p.value.array, bytes, 2, 0)
-                                                            : BMAllocateHandle (bytes, 0, 0);
-    if (h == nullptr)
-        return nullptr;
-    p.typeMod = 2;
-    p.value.array = h;
-    p.dim1 = Int32 (rows);
-    p.dim2 = Int32 (cols);
-    return reinterpret_cast<double*> (*h);
 }
 
 bool NearPoint (const API_Coord3D& a, const API_Coord3D& b)
@@ -93,14 +68,6 @@ bool PrepareObject (const char* guidText, Int16 searchMessage, Int16 defaultsMes
     HostLibPartParams (part.index, &a, &b, &memo->paramCount, &memo->params);
     element->object.libInd = part.index;
     return true;
-}
-
-Int32 ParamCount (const ElementMemo& memo)
-{
-    if (memo.params == nullptr || memo.paramCount < 1)
-        return 0;
-    Int32 stored = BMGetHandleSize (reinterpret_cast<GSHandle> (memo.params)) / Int32 (sizeof (AddParRecord));
-    return memo.paramCount < stored ? memo.paramCount : stored;
 }
 
 // The angle of (run, rise) in [-pi/2, 3pi/2); 0 for a vanishing one.
@@ -220,24 +187,34 @@ void GroupRoofTiles (void)
         }
         Int32 count = 1;
         reinterpret_cast<ElementHead*> (*heads)[0].guid = PlaneAt (Int32 (j)).roofGuid;
+        // A head list that cannot grow ends the grouping, as a failed first
+        // allocation does: a roof grouped with only part of its objects
+        // would be worse than no group.
         auto append = [&heads, &count] (const API_Guid& g) {
             if (BMReallocHandle (heads, Int32 ((count + 1) * sizeof (ElementHead)), 2, 0) == nullptr)
-                return;
+                return false;
             ElementHead& h = reinterpret_cast<ElementHead*> (*heads)[count++];
             std::memset (&h, 0, sizeof h);
             h.guid = g;
+            return true;
         };
-        for (UInt32 m = j; m < RoofPlanes.planeCount; ++m) {
+        bool complete = true;
+        for (UInt32 m = j; complete && m < RoofPlanes.planeCount; ++m) {
             RoofPlane& pm = PlaneAt (Int32 (m));
             if (pm.isNew != 0 || (m != j && pm.roofGuid != PlaneAt (Int32 (j)).roofGuid))
                 continue;
             if (GuidIsSet (pm.tilesGuid)) {
-                append (pm.tilesGuid);
-                for (UInt32 k = 0; k + 1 < pm.vertexCount; ++k)
+                complete = append (pm.tilesGuid);
+                for (UInt32 k = 0; complete && k + 1 < pm.vertexCount; ++k)
                     if (GuidIsSet ((*pm.edgeElementGuids)[k]))
-                        append ((*pm.edgeElementGuids)[k]);
+                        complete = append ((*pm.edgeElementGuids)[k]);
             }
             pm.isNew = 1;
+        }
+        if (!complete) {
+            BMKillHandle (&heads);
+            HostReportText (GetResString (17), true);
+            return;
         }
         ACAPI_Element_Tool (reinterpret_cast<ElementHead*> (*heads), count, Sel_Group, nullptr);
         BMKillHandle (&heads);
@@ -261,32 +238,32 @@ void RoofPlaceOne (Int32 i)
         Int32 n = ParamCount (memo);
         for (Int32 q = 0; q < n; ++q) {
             AddParRecord& par = (*memo.params)[q];
-            if (SameName (par, "alpha")) par.value.real = p.pitch;
-            else if (SameName (par, "fam")) SetText (par, s.fam);
-            else if (SameName (par, "color")) SetText (par, s.color);
-            else if (SameName (par, "mat_pan")) SetText (par, s.mat_pan);
-            else if (SameName (par, "foliatip")) SetText (par, s.foliatip);
-            else if (SameName (par, "hofogastip")) SetText (par, s.hofogastip);
-            else if (SameName (par, "typ")) SetText (par, s.typ);
-            else if (SameName (par, "pan")) par.value.real = s.pan;
-            else if (SameName (par, "num")) par.value.real = double (p.vertexCount);
-            else if (SameName (par, "tile_x")) par.value.real = s.tile_x;
-            else if (SameName (par, "tile_y")) par.value.real = s.tile_y;
-            else if (SameName (par, "ratart")) par.value.real = s.ratart;
-            else if (SameName (par, "surf")) par.value.real = p.slopeArea;
-            else if (SameName (par, "vveszt")) par.value.real = CuttingLoss;
-            else if (SameName (par, "vveszt_auto")) par.value.real = CuttingLossAuto;
-            else if (SameName (par, "pen1")) par.value.real = s.pen1;
-            else if (SameName (par, "nodes")) {
+            if (ParamNamed (par, "alpha")) par.value.real = p.pitch;
+            else if (ParamNamed (par, "fam")) SetParamText (par, s.fam);
+            else if (ParamNamed (par, "color")) SetParamText (par, s.color);
+            else if (ParamNamed (par, "mat_pan")) SetParamText (par, s.mat_pan);
+            else if (ParamNamed (par, "foliatip")) SetParamText (par, s.foliatip);
+            else if (ParamNamed (par, "hofogastip")) SetParamText (par, s.hofogastip);
+            else if (ParamNamed (par, "typ")) SetParamText (par, s.typ);
+            else if (ParamNamed (par, "pan")) par.value.real = s.pan;
+            else if (ParamNamed (par, "num")) par.value.real = double (p.vertexCount);
+            else if (ParamNamed (par, "tile_x")) par.value.real = s.tile_x;
+            else if (ParamNamed (par, "tile_y")) par.value.real = s.tile_y;
+            else if (ParamNamed (par, "ratart")) par.value.real = s.ratart;
+            else if (ParamNamed (par, "surf")) par.value.real = p.slopeArea;
+            else if (ParamNamed (par, "vveszt")) par.value.real = CuttingLoss;
+            else if (ParamNamed (par, "vveszt_auto")) par.value.real = CuttingLossAuto;
+            else if (ParamNamed (par, "pen1")) par.value.real = s.pen1;
+            else if (ParamNamed (par, "nodes")) {
                 double sign = p.turned == 1 ? -1.0 : 1.0;
-                if (double* v = SetArray (par, p.vertexCount, 2)) {
+                if (double* v = SetParamArray (par, p.vertexCount, 2)) {
                     for (UInt32 j = 0; j < p.vertexCount; ++j) {
                         v[2 * j] = sign * (*p.planeCoords)[j].u;
                         v[2 * j + 1] = sign * (*p.planeCoords)[j].v;
                     }
                 }
-            } else if (SameName (par, "stat")) {
-                if (double* v = SetArray (par, p.vertexCount, 1)) {
+            } else if (ParamNamed (par, "stat")) {
+                if (double* v = SetParamArray (par, p.vertexCount, 1)) {
                     for (UInt32 j = 0; j < p.vertexCount; ++j) {
                         EdgeCode c = (*p.edgeCodes)[j];
                         v[j] = c == edgecode_shed_ridge_without_tiles ? double (edgecode_shed_ridge) : double (c);
@@ -346,16 +323,16 @@ void Ridge (Int32 a, UInt32 k, double baseZ)
         char name[sizeof par.name + 1];
         std::memcpy (name, par.name, sizeof par.name);
         name[sizeof par.name] = 0;
-        if (SameName (par, "alpha")) par.value.real = alpha;
-        else if (SameName (par, "gcstyp")) SetText (par, s.gcstyp);
-        else if (SameName (par, "fam")) SetText (par, s.fam);
-        else if (SameName (par, "gcolor")) SetText (par, s.gcolor);
-        else if (SameName (par, "ratart")) par.value.real = s.ratart;
-        else if (SameName (par, "stat1")) par.value.real = stat1;
-        else if (SameName (par, "stat2")) par.value.real = stat2;
-        else if (SameName (par, "pen1")) par.value.real = s.pen1;
+        if (ParamNamed (par, "alpha")) par.value.real = alpha;
+        else if (ParamNamed (par, "gcstyp")) SetParamText (par, s.gcstyp);
+        else if (ParamNamed (par, "fam")) SetParamText (par, s.fam);
+        else if (ParamNamed (par, "gcolor")) SetParamText (par, s.gcolor);
+        else if (ParamNamed (par, "ratart")) par.value.real = s.ratart;
+        else if (ParamNamed (par, "stat1")) par.value.real = stat1;
+        else if (ParamNamed (par, "stat2")) par.value.real = stat2;
+        else if (ParamNamed (par, "pen1")) par.value.real = s.pen1;
         else if (CHCompareTexts (name, "ZZYZX", -1, -1, 0, CC_Default) == 0) par.value.real = dz;
-        else if (SameName (par, "typ")) SetText (par, s.typ);
+        else if (ParamNamed (par, "typ")) SetParamText (par, s.typ);
     }
     element.header.layer = s.layer;
     element.header.floorInd = CurrentStory;

@@ -96,8 +96,14 @@ GSErrCode SelectElements (HostContextPtr ctx, const SelectionItem* items, Int32 
     }
     for (Int32 i = 0; i < count; ++i) {
         const API_Guid& g = items[i].guid;
-        if (FindElement (g) == nullptr)
+        const Element* e = FindElement (g);
+        if (e == nullptr)
             return APIERR_BADID;
+        if (Int32 (items[i].typeID) != SelectionItemType (e->Type ())) {
+            St ().errors.push_back ("HostSelectElements: item of type " + std::to_string (items[i].typeID) + " for an element of type " +
+                                    std::to_string (e->Type ()));
+            return APIERR_BADPARS;
+        }
         auto at = std::find (selection.begin (), selection.end (), g);
         if (add && at == selection.end ())
             selection.push_back (g);
@@ -118,7 +124,7 @@ GSErrCode ElementTool (HostContextPtr ctx, ElementHead* heads, Int32 count, Int3
         return APIERR_BADPARS;
     std::vector<Element*> targets;
     for (Int32 i = 0; i < count; ++i) {
-        Element* e = FindElementToChange (heads[i].guid);
+        Element* e = FindHeadElement (heads[i]);
         if (e == nullptr)
             return APIERR_BADID;
         targets.push_back (e);
@@ -136,8 +142,9 @@ GSErrCode ElementTool (HostContextPtr ctx, ElementHead* heads, Int32 count, Int3
             e->record.header.groupId = id;
         return NoError;
     }
+    // The frame of one placed object.
     if (selector == Sel_ObjectFrame)
-        return NoError;
+        return count == 1 && targets[0]->Type () == ElemType_Object && heads[0].typeID == ElemType_Object ? NoError : APIERR_BADPARS;
     return APIERR_BADPARS;
 }
 

@@ -1,6 +1,7 @@
 // Loads an add-on module the way the host loads its plug-ins: by its file,
 // through the two exported functions only.
 #include "Host.hpp"
+#include "LibraryParts.hpp"
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -90,6 +91,9 @@ bool Module::Open (const std::string& modulePath, std::string* error)
         return false;
     }
     path = modulePath;
+    // The host makes the library parts a module carries available at once;
+    // a module without any is fine.
+    RegisterModuleParts (Resources (), nullptr);
     return true;
 }
 
@@ -123,7 +127,15 @@ bool Module::Bind ()
     GetExportedFuncAddrs (&record, sizeof record);
     if (record.versionTag != EntryVersionTag || record.versionNumber != EntryVersionNumber)
         return false;
-    return SetImportedFuncAddrs (&Table ()) == NoError;
+    if (SetImportedFuncAddrs (&Table ()) != NoError)
+        return false;
+    // The library parts the module carries become the host's (again, if the
+    // host's state was reset since the module was opened; a part registered
+    // twice keeps its index).
+    std::string error;
+    if (RegisterModuleParts (Resources (), &error) < 0)
+        St ().errors.push_back ("module parts: " + error);
+    return true;
 }
 
 GSErrCode Module::AddOnInfo (::AddOnInfo* info)

@@ -109,6 +109,8 @@ const HostFuncTable& Table ()
     PutElementOps (&table);
     Put3DOps (&table);
     PutLibraryOps (&table);
+    PutTilingOps (&table);
+    PutMemoOps (&table);
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include "HostTable.hpp"
 
 #include "DGTest.hpp"
+#include "HostInput.hpp"
 #include "HostLibrary.hpp"
 
 #include <cmath>
@@ -32,10 +33,11 @@ API_Guid AddElement (Int32 type, Int16 layer, Int16 story)
     e.record.header.typeID = type;
     e.record.header.layer = layer;
     e.record.header.floorInd = story;
+    // Indices are never reused, also after deletions.
     Int32 index = 0;
     for (const Element& other : p.elements)
-        if (other.Type () == type)
-            ++index;
+        if (other.Type () == type && other.index > index)
+            index = other.index;
     e.index = index + 1;
 #if SDV_HOST_VERSION <= 17
     e.record.header.index = e.index;
@@ -287,9 +289,11 @@ GSErrCode UtilityCall (HostContextPtr ctx, Int32 selector, void* par1, void* par
     return APIERR_BADPARS;
 }
 
-GSErrCode InterfaceCall (HostContextPtr ctx, Int32 selector, void* par1, void* /*par2*/, void* /*par3*/, void* /*par4*/)
+GSErrCode InterfaceCall (HostContextPtr ctx, Int32 selector, void* par1, void* par2, void* par3, void* par4)
 {
     SDV_ENTER ("HostInterfaceCall", ctx, selector);
+    if (selector == Sel_GetPoint || selector == Sel_DrawRubberLine)
+        return HostInput::InterfaceCall (selector, par1, par2, par3, par4);
     if (selector == Sel_SetUserControl) {
         const UserControlBinding* b = static_cast<const UserControlBinding*> (par1);
         if (b == nullptr || (b->controlType != UserControl_Pen && b->controlType != UserControl_Layer))

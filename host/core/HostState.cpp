@@ -2,6 +2,7 @@
 
 #include "DGTest.hpp"
 #include "HostSession.hpp"
+#include "HostInput.hpp"
 #include "LibraryParts.hpp"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ void Reset ()
     DGTest::Reset ();
     ClearLibParts ();
     ResetSession ();
+    HostInput::Reset ();
 }
 
 HostContextPtr Context ()

@@ -30,6 +30,12 @@ void PutProjectOps (HostFuncTable* table);
 void PutElementOps (HostFuncTable* table);
 void Put3DOps (HostFuncTable* table);
 void PutLibraryOps (HostFuncTable* table);
+void PutTilingOps (HostFuncTable* table);
+
+// The element an element head names: by GUID, on hosts 15 to 17 also by
+// type and index.
+Element* FindHeadElement (const ElementHead& head);
+void PutMemoOps (HostFuncTable* table);
 
 }   // namespace Host
 

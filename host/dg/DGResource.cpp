@@ -3,7 +3,7 @@
 //   item N KIND ARGS... [at X Y W H]
 // Kinds and their arguments:
 //   button "text"          text "text"           edit ["text"]
-//   checkbox ["label"]     radio GROUP "label"   separator
+//   checkbox ["label"|icon ID]   radio GROUP "label"   separator
 //   realedit [MIN MAX]     intedit [MIN MAX]     usercontrol pen|layer
 //   popup  listview  list  icon ID  picture ID
 // Blank lines and lines starting with # are skipped. Strings are in double
@@ -116,8 +116,14 @@ bool ParseItemArgs (ItemState& item, const std::vector<Token>& args, std::string
             if (args.size () != 1 || !args[0].quoted) { error = "expects one string"; return false; }
             text (0);
             return true;
-        case ItemKind::Edit:
         case ItemKind::CheckBox:
+            // A check box may show an icon in place of its label.
+            if (args.size () == 2 && IsWord (args[0], "icon")) {
+                if (!ToInt16 (args[1], item.resourceId)) { error = "expects an icon id"; return false; }
+                return true;
+            }
+            [[fallthrough]];
+        case ItemKind::Edit:
             if (args.size () > 1 || (args.size () == 1 && !args[0].quoted)) { error = "expects an optional string"; return false; }
             if (args.size () == 1)
                 text (0);

@@ -147,8 +147,8 @@ void Recorder::Push (Interp& in, const Mat& m)
 {
     if (stack.size () >= 100000)
         in.Fail ("too many transformations in effect");
-    stack.push_back (m);
     current = current * m;
+    stack.push_back (current);
 }
 
 void Recorder::Pop (Int32 n)
@@ -157,9 +157,17 @@ void Recorder::Pop (Int32 n)
         return;
     size_t k = std::min (stack.size (), size_t (n));
     stack.resize (stack.size () - k);
-    current = Mat ();
-    for (const Mat& m : stack)
-        current = current * m;
+    current = stack.empty () ? Mat () : stack.back ();
+}
+
+void Recorder::Record (Interp& in, size_t more)
+{
+    if (setup.run == ScriptKind::Ui) {
+        if (ui.controls.size () + more > MaxControls)
+            in.Fail ("too many dialog controls");
+    } else if (prims2.size () + prims3.size () + more > MaxRecorded) {
+        in.Fail ("too many drawing primitives");
+    }
 }
 
 Point2 Recorder::P2 (double x, double y) const
@@ -363,6 +371,7 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
             p.a = P2 (x1, y1);
             p.b = P2 (x2, y2);
         }
+        Record (in);
         prims2.push_back (p);
         return true;
     }
@@ -391,6 +400,7 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
                 p.angle1 += 360.0;
             p.angle2 = p.angle1 + sweep;
         }
+        Record (in);
         prims2.push_back (p);
         return true;
     }
@@ -442,6 +452,7 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
         }
         for (const Point2& q : local)
             p.points.push_back (P2 (q.x, q.y));
+        Record (in);
         prims2.push_back (p);
         return true;
     }
@@ -453,6 +464,7 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
         p.style = style;
         p.textHeight = style.size * setup.globals->globScale / 1000.0;
         p.textAngle = Deg (std::atan2 (current.m[4], current.m[0]));
+        Record (in);
         prims2.push_back (p);
         return true;
     }
@@ -481,7 +493,9 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
             p.index2 = i2;
             p.flags = flags;
             p.hotspotType = flags & 0x7F;
-            prims3.push_back (p);
+            Record (in);
+            Record (in);
+        prims3.push_back (p);
         } else {
             Prim2D p = Base2 (PrimKind::Hotspot);
             p.at = P2 (x, y);
@@ -494,7 +508,8 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
             p.index2 = i2;
             p.flags = flags;
             p.hotspotType = flags & 0x7F;
-            prims2.push_back (p);
+            Record (in);
+        prims2.push_back (p);
         }
         return true;
     }
@@ -509,6 +524,7 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
         Prim3D p = Base3 (PrimKind::Line);
         p.a = current.Apply (Point3 { Num (in, a, 0, name), Num (in, a, 1, name), Num (in, a, 2, name) });
         p.b = current.Apply (Point3 { Num (in, a, 3, name), Num (in, a, 4, name), Num (in, a, 5, name) });
+        Record (in);
         prims3.push_back (p);
         return true;
     }
@@ -520,6 +536,7 @@ bool Recorder::Command (Interp& in, const std::string& name, std::vector<ArgValu
         p.yAxis = current.ApplyDir (Point3 { 0, 1, 0 });
         p.text = TextOf (a[2]->value);
         p.style = style;
+        Record (in);
         prims3.push_back (p);
         return true;
     }
@@ -582,6 +599,11 @@ void Recorder::Project (Interp& in, std::vector<const ArgValue*>& a, std::vector
     Int32 method = Int (in, a, 2, name);
     Int32 parts = Int (in, a, 3, name);
     Int32 backPen = a.size () > 4 ? Int (in, a, 4, name) : 0;
+    // Each projection runs the whole 3D script.
+    if (setup.run != ScriptKind::TwoD)
+        in.Fail ("PROJECT2{3} belongs to the 2D script");
+    if (++projections > MaxProjections)
+        in.Fail ("PROJECT2{3}: too many projections");
     if (code != 3)
         in.Fail ("PROJECT2{3}: projection code " + Interp::NumberText (code) + " is not supported");
     std::vector<ArgValue> overrides;
@@ -594,10 +616,12 @@ void Recorder::Project (Interp& in, std::vector<const ArgValue*>& a, std::vector
     for (const Message& m : model3.messages)
         if (m.error)
             in.Fail ("PROJECT2{3}: " + MessageText (m));
+    Record (in, model3.prims.size () * 2);
     auto mark = [&] (Prim2D p) {
         p.projected = true;
         p.projectMethod = method;
         p.projectParts = parts;
+        Record (in);
         prims2.push_back (p);
     };
     for (const Prim3D& q : model3.prims) {
@@ -705,6 +729,7 @@ bool Recorder::Ui (Interp& in, const std::string& name, std::vector<const ArgVal
                 c.entries.push_back (e);
             }
         }
+        Record (in);
         ui.controls.push_back (c);
     } else if (name == "UI_OUTFIELD") {
         Need (in, a, 5, 6, name);
@@ -712,11 +737,12 @@ bool Recorder::Ui (Interp& in, const std::string& name, std::vector<const ArgVal
         c.text = TextOf (a[0]->value);
         box (&c, 1);
         c.flags = a.size () > 5 ? Int (in, a, 5, name) : 0;
+        Record (in);
         ui.controls.push_back (c);
     } else if (name == "UI_BUTTON" || name == "UI_PICT_BUTTON") {
         bool pict = name == "UI_PICT_BUTTON";
         size_t at = pict ? 3 : 2;
-        Need (in, a, at + 4, at + 5, name);
+        Need (in, a, at + 4, at + 6, name);
         UiControl c = control (pict ? UiKind::PictButton : UiKind::Button);
         c.buttonType = Int (in, a, 0, name);
         if (c.buttonType < UiButton_Prev || c.buttonType > UiButton_Link)
@@ -725,12 +751,20 @@ bool Recorder::Ui (Interp& in, const std::string& name, std::vector<const ArgVal
         if (pict)
             c.picture = picture (2);
         box (&c, at);
+        // [, id [, url]]; a link written with its address in the id's place
+        // is taken as well.
         if (a.size () > at + 4) {
-            if (c.buttonType == UiButton_Link)
+            if (c.buttonType == UiButton_Link && a[at + 4]->value.scalar.isText)
                 c.url = TextOf (a[at + 4]->value);
             else
                 c.id = Int (in, a, at + 4, name);
         }
+        if (a.size () > at + 5) {
+            if (c.buttonType != UiButton_Link)
+                in.Fail (name + ": only a link button takes an address");
+            c.url = TextOf (a[at + 5]->value);
+        }
+        Record (in);
         ui.controls.push_back (c);
     } else if (name == "UI_PICT") {
         Need (in, a, 3, 6, name);
@@ -743,17 +777,20 @@ bool Recorder::Ui (Interp& in, const std::string& name, std::vector<const ArgVal
             c.h = Int (in, a, 4, name);
         }
         c.flags = a.size () > 5 ? Int (in, a, 5, name) : 0;
+        Record (in);
         ui.controls.push_back (c);
     } else if (name == "UI_SEPARATOR") {
         Need (in, a, 4, 4, name);
         UiControl c = control (UiKind::Separator);
         box (&c, 0);
+        Record (in);
         ui.controls.push_back (c);
     } else if (name == "UI_GROUPBOX") {
         Need (in, a, 5, 5, name);
         UiControl c = control (UiKind::GroupBox);
         c.text = TextOf (a[0]->value);
         box (&c, 1);
+        Record (in);
         ui.controls.push_back (c);
     } else {
         return false;

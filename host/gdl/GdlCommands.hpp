@@ -44,6 +44,12 @@ struct RecorderSetup {
     std::function<bool (Interp& caller, const std::vector<ArgValue>& overrides, Drawing3D* out)> project;
 };
 
+// What one run may record: a script drawing in a loop stops with an error
+// instead of filling the host's memory.
+constexpr size_t MaxRecorded = 100000;      // drawing primitives
+constexpr size_t MaxControls = 10000;       // dialog controls
+constexpr Int32  MaxProjections = 16;       // PROJECT2{3} per 2D run
+
 // Text width in millimetres for the stand-in's fonts: 0.6 of the size per letter.
 double TextWidthMm (const std::string& text, const TextStyle& style);
 
@@ -67,8 +73,9 @@ public:
 
 private:
     RecorderSetup     setup;
-    std::vector<Mat>  stack;
+    std::vector<Mat>  stack;            // the frame in effect after each transformation
     Mat               current;
+    Int32             projections = 0;
     Int32             pen = 1;
     Int32             fill = 0;
     Int32             drawIndex = 0;
@@ -79,6 +86,7 @@ private:
 
     void   Push (Interp& in, const Mat& m);
     void   Pop (Int32 n);
+    void   Record (Interp& in, size_t more = 1);
     Point2 P2 (double x, double y) const;
     Prim2D Base2 (PrimKind k) const;
     Prim3D Base3 (PrimKind k) const;

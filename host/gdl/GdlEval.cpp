@@ -75,6 +75,20 @@ void Interp::Fail (const std::string& text)
     throw ScriptFailure { text };
 }
 
+// A script printing in a loop must not fill the host's memory: past the
+// limit one note stands for the rest.
+void Interp::Note (const Message& m)
+{
+    if (messages.size () < limits.maxMessages) {
+        messages.push_back (m);
+    } else if (messages.size () == limits.maxMessages) {
+        Message more = m;
+        more.error = false;
+        more.text = "warning: further messages left out";
+        messages.push_back (more);
+    }
+}
+
 void Interp::Warn (const std::string& text)
 {
     Message m;
@@ -82,7 +96,7 @@ void Interp::Warn (const std::string& text)
     m.line = line;
     m.error = false;
     m.text = "warning: " + text;
-    messages.push_back (m);
+    Note (m);
 }
 
 void Interp::Print (const std::string& text)
@@ -91,7 +105,28 @@ void Interp::Print (const std::string& text)
     m.script = kind;
     m.line = line;
     m.text = text;
-    messages.push_back (m);
+    Note (m);
+}
+
+void Interp::Step ()
+{
+    if (++steps > limits.maxSteps)
+        Fail ("the script runs too long (endless loop?)");
+}
+
+void Interp::Spend (Int64 n)
+{
+    steps += std::max (n, Int64 (0));
+    if (steps > limits.maxSteps)
+        Fail ("the script runs too long (endless loop?)");
+}
+
+// Copying or making array elements is work like running statements.
+void Interp::Charge (size_t cells)
+{
+    steps += Int64 (cells / 4);
+    if (steps > limits.maxSteps)
+        Fail ("the script runs too long (endless loop?)");
 }
 
 std::string Interp::NumberText (double v)
@@ -125,21 +160,18 @@ bool Interp::Run (const Program& p, ScriptKind k)
     kind = k;
     program = &p;
     line = 0;
-    steps = 0;
     callDepth = 0;
+    nesting = 0;
     std::string failure;
     try {
         // Labels must be unique to be found.
+        labels.clear ();
         for (size_t i = 0; i < p.stmts.size (); ++i) {
             if (p.stmts[i].kind != StmtKind::Label)
                 continue;
             line = p.stmts[i].line;
-            for (size_t j = 0; j < i; ++j) {
-                const Stmt& o = p.stmts[j];
-                if (o.kind == StmtKind::Label && o.label.isText == p.stmts[i].label.isText &&
-                    o.label.num == p.stmts[i].label.num && o.label.text == p.stmts[i].label.text)
-                    Fail ("label defined twice");
-            }
+            if (!labels.emplace (LabelKey (p.stmts[i].label), i).second)
+                Fail ("label defined twice");
         }
         Flow f = RunTop (0);
         if (f == Flow::Return)
@@ -163,15 +195,16 @@ bool Interp::Run (const Program& p, ScriptKind k)
     return false;
 }
 
+std::string Interp::LabelKey (const Scalar& label)
+{
+    return label.isText ? "\"" + label.text : NumberText (label.num);
+}
+
 size_t Interp::FindLabel (const Scalar& target)
 {
-    for (size_t i = 0; i < program->stmts.size (); ++i) {
-        const Stmt& s = program->stmts[i];
-        if (s.kind != StmtKind::Label || s.label.isText != target.isText)
-            continue;
-        if (target.isText ? s.label.text == target.text : std::fabs (s.label.num - target.num) < 1e-9)
-            return i;
-    }
+    auto it = labels.find (LabelKey (target));
+    if (it != labels.end ())
+        return it->second;
     Fail ("no label " + (target.isText ? "\"" + target.text + "\"" : NumberText (target.num)) + " in this script");
 }
 
@@ -205,8 +238,15 @@ Interp::Flow Interp::Exec (const std::vector<Stmt>& block)
 Interp::Flow Interp::ExecOne (const Stmt& s)
 {
     line = s.line;
-    if (++steps > limits.maxSteps)
-        Fail ("the script runs too long (endless loop?)");
+    Step ();
+    // Deep blocks under deep GOSUBs would exhaust the host's stack.
+    struct Nest {
+        Int32& n;
+        explicit Nest (Int32& c) : n (c) { ++n; }
+        ~Nest () { --n; }
+    } nest (nesting);
+    if (nesting > limits.maxNesting)
+        Fail ("GOSUB nested too deeply");
     switch (s.kind) {
         case StmtKind::Label:
             return Flow::Normal;
@@ -239,8 +279,7 @@ Interp::Flow Interp::ExecOne (const Stmt& s)
                 if (f != Flow::Normal)
                     return f;
                 line = s.line;
-                if (++steps > limits.maxSteps)
-                    Fail ("the script runs too long (endless loop?)");
+                Step ();
                 cur = GetVar (s.name);
                 v = cur != nullptr ? ScalarNum (*this, *cur, "NEXT") : from;
                 Assign (s.name, s.raw, 0, 0, 0, Value::Num (v + step));
@@ -255,8 +294,7 @@ Interp::Flow Interp::ExecOne (const Stmt& s)
                 Flow f = Exec (s.body);
                 if (f != Flow::Normal)
                     return f;
-                if (++steps > limits.maxSteps)
-                    Fail ("the script runs too long (endless loop?)");
+                Step ();
             }
         case StmtKind::Repeat:
             for (;;) {
@@ -264,8 +302,7 @@ Interp::Flow Interp::ExecOne (const Stmt& s)
                 if (f != Flow::Normal)
                     return f;
                 line = s.line;
-                if (++steps > limits.maxSteps)
-                    Fail ("the script runs too long (endless loop?)");
+                Step ();
                 if (ScalarNum (*this, Eval (*s.e), "UNTIL") != 0.0)
                     return Flow::Normal;
             }
@@ -305,10 +342,11 @@ Interp::Flow Interp::ExecOne (const Stmt& s)
                 } else {
                     double n1 = EvalNum (*d.sizes[0]);
                     double n2 = d.sizes.size () > 1 ? EvalNum (*d.sizes[1]) : 0.0;
-                    if (n1 < 1 || (d.sizes.size () > 1 && n2 < 1))
+                    if (!(n1 >= 1) || (d.sizes.size () > 1 && !(n2 >= 1)))
                         Fail ("DIM " + d.raw + ": dimensions start at 1");
                     if (n1 * std::max (n2, 1.0) > limits.maxCells)
                         Fail ("DIM " + d.raw + ": array too large");
+                    Charge (size_t (n1 * std::max (n2, 1.0)));
                     arr.dim1 = Int32 (n1);
                     arr.dim2 = d.sizes.size () > 1 ? Int32 (n2) : 0;
                     arr.cells.assign (size_t (arr.dim1) * size_t (std::max (arr.dim2, 1)), Scalar::Num (0.0));
@@ -425,9 +463,12 @@ Scalar& Interp::Element (Value& arr, const std::string& raw, Int32 nIdx, Int32 i
                 Fail (raw + "[" + NumberText (i1) + "] is beyond the array's " + NumberText (arr.dim1) + " elements");
             if (i1 > limits.maxCells)
                 Fail (raw + ": array too large");
+            Charge (size_t (i1 - arr.dim1));
             arr.cells.resize (size_t (i1), Scalar::Num (0.0));
             arr.dim1 = i1;
         }
+        if (size_t (i1) > arr.cells.size ())
+            Fail (raw + ": the array's values are missing");
         return arr.cells[size_t (i1 - 1)];
     }
     Int32 cols = std::max (arr.dim2, 0);
@@ -439,6 +480,7 @@ Scalar& Interp::Element (Value& arr, const std::string& raw, Int32 nIdx, Int32 i
         Int32 ncols = std::max (cols, i2);
         if (double (rows) * double (ncols) > limits.maxCells)
             Fail (raw + ": array too large");
+        Charge (size_t (rows) * size_t (ncols));
         std::vector<Scalar> cells (size_t (rows) * size_t (ncols), Scalar::Num (0.0));
         for (Int32 r = 0; r < arr.dim1; ++r)
             for (Int32 c = 0; c < cols; ++c)
@@ -448,7 +490,10 @@ Scalar& Interp::Element (Value& arr, const std::string& raw, Int32 nIdx, Int32 i
         arr.dim2 = ncols;
         cols = ncols;
     }
-    return arr.cells[size_t (i1 - 1) * size_t (cols) + size_t (i2 - 1)];
+    size_t at = size_t (i1 - 1) * size_t (cols) + size_t (i2 - 1);
+    if (at >= arr.cells.size ())
+        Fail (raw + ": the array's values are missing");
+    return arr.cells[at];
 }
 
 void Interp::Assign (const std::string& name, const std::string& raw, Int32 nIdx, Int32 i1, Int32 i2, const Value& v)
@@ -483,8 +528,11 @@ Value Interp::Eval (const Expr& e)
             return Value::Text (e.text);
         case ExprKind::Var: {
             auto it = vars.find (e.name);
-            if (it != vars.end ())
+            if (it != vars.end ()) {
+                if (it->second.isArray)
+                    Charge (it->second.cells.size ());
                 return it->second;
+            }
             if (e.name == "PI")
                 return Value::Num (Pi);
             if (warnedNames.insert (e.name).second)
@@ -533,8 +581,11 @@ Value Interp::Eval (const Expr& e)
                     Fail ("operator " + op + " between a text and a number");
                 const std::string& x = a.scalar.text;
                 const std::string& y = b.scalar.text;
-                if (op == "+")
+                if (op == "+") {
+                    if (x.size () + y.size () > limits.maxText)
+                        Fail ("text too long");
                     return Value::Text (x + y);
+                }
                 if (op == "=") return Value::Num (x == y);
                 if (op == "<>") return Value::Num (x != y);
                 if (op == "<") return Value::Num (x < y);
@@ -756,6 +807,16 @@ Value Interp::EvalCall (const Expr& e)
     }
     if (f == "VARDIM1" || f == "VARDIM2") {
         need (1, 1);
+        // An array variable is measured where it is, not copied.
+        if (e.args[0]->kind == ExprKind::Var) {
+            auto it = vars.find (e.args[0]->name);
+            if (it != vars.end ()) {
+                const Value& v = it->second;
+                if (!v.isArray)
+                    return Value::Num (0.0);
+                return Value::Num (double (f == "VARDIM1" ? v.dim1 : std::max (v.dim2, 0)));
+            }
+        }
         Value v = Eval (*e.args[0]);
         if (!v.isArray)
             return Value::Num (0.0);

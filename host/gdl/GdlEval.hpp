@@ -48,9 +48,14 @@ public:
 };
 
 struct Limits {
-    Int64 maxSteps = 1000000;     // statements per script run
+    Int64 maxSteps = 1000000;     // statements per interpreter, over all the scripts
+                                  // it runs; copying or making 4 array elements
+                                  // counts as one
     Int32 maxCallDepth = 200;     // GOSUB nesting
+    Int32 maxNesting = 1000;      // statements inside statements, GOSUBs included
     Int32 maxCells = 1000000;     // elements of one array
+    size_t maxText = 1 << 20;     // bytes of one text
+    size_t maxMessages = 200;     // messages kept per run
 };
 
 class Interp {
@@ -66,6 +71,11 @@ public:
     bool RunSource (const std::string& source, ScriptKind kind);
 
     std::vector<Message>& Messages () { return messages; }
+    // Work done so far, and work done elsewhere on this one's behalf (a
+    // projection's 3D run).
+    Int64 Steps () const { return steps; }
+    Int64 StepsLeft () const { return steps < limits.maxSteps ? limits.maxSteps - steps : 0; }
+    void  Spend (Int64 n);
     ScriptKind Kind () const { return kind; }
 
     // For builtins: stop the script with an error, or note a warning.
@@ -88,12 +98,19 @@ private:
     Int32                line = 0;
     Int64                steps = 0;
     Int32                callDepth = 0;
+    Int32                nesting = 0;
     Scalar               gotoTarget;
+    std::map<std::string, size_t> labels;     // by LabelKey, into the top level
+
+    void   Step ();
+    void   Charge (size_t cells);
+    void   Note (const Message& m);
 
     Flow RunTop (size_t from);
     Flow Exec (const std::vector<Stmt>& block);
     Flow ExecOne (const Stmt& s);
     size_t FindLabel (const Scalar& target);
+    static std::string LabelKey (const Scalar& label);
 
     Value  Eval (const Expr& e);
     double EvalNum (const Expr& e);

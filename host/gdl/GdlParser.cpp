@@ -1,5 +1,7 @@
 #include "GdlParser.hpp"
 
+#include <algorithm>
+
 #include <initializer_list>
 
 namespace Gdl {
@@ -26,6 +28,9 @@ bool IsReserved (const std::string& n)
 }
 
 constexpr int MaxDepth = 200;
+// Long operator chains make deep trees without any parenthesis; evaluating
+// and freeing them recurses, so their height is bounded as well.
+constexpr Int32 MaxHeight = 500;
 
 class Parser {
 public:
@@ -101,12 +106,20 @@ private:
         e->line = line;
         return e;
     }
+    void Measure (Expr* e) const
+    {
+        for (const ExprPtr& a : e->args)
+            e->height = std::max (e->height, a->height + 1);
+        if (e->height > MaxHeight)
+            Fail ("expression too long");
+    }
     ExprPtr Binary (const std::string& op, ExprPtr l, ExprPtr r, Int32 line)
     {
         ExprPtr e = Make (ExprKind::Binary, line);
         e->text = op;
         e->args.push_back (std::move (l));
         e->args.push_back (std::move (r));
+        Measure (e.get ());
         return e;
     }
 
@@ -196,6 +209,7 @@ private:
             e->text = Peek ().kind == Tok::Name ? std::string ("NOT") : Peek ().text;
             ++pos;
             e->args.push_back (ParseUnary ());
+            Measure (e.get ());
             --depth;
             return e;
         }
@@ -257,6 +271,7 @@ private:
                     }
                 }
                 ExpectOp (")");
+                Measure (e.get ());
                 return e;
             }
             ExprPtr e = Make (ExprKind::Var, t.line);
@@ -265,6 +280,7 @@ private:
             if (IsOp ("[")) {
                 e->kind = ExprKind::Index;
                 ParseIndices (&e->args);
+                Measure (e.get ());
             }
             return e;
         }

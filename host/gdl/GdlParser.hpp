@@ -26,6 +26,7 @@ struct Expr {
     std::string name;           // variable or function, upper case
     std::string raw;            // as written
     std::vector<ExprPtr> args;  // index expressions, operands, call arguments
+    Int32       height = 1;     // of the tree below, the node itself included
 };
 
 enum class ArgKind : Int32 { Expr, Range, Custom, Tooltip, Assign };

@@ -183,6 +183,11 @@ bool SetParamValue (ParamList* list, const std::string& name, const Value& v, st
         if (error) *error = p->name + ": an array parameter needs at least one element";
         return false;
     }
+    if (v.dim2 < 0 || double (v.dim1) * double (std::max (v.dim2, 1)) > MaxElements ||
+        v.cells.size () != size_t (v.dim1) * size_t (std::max (v.dim2, 1))) {
+        if (error) *error = p->name + ": the array's values do not fit its dimensions";
+        return false;
+    }
     stored.dim2 = std::max (v.dim2, 0);
     for (size_t i = 0; i < v.cells.size (); ++i)
         if (!Stored (p->type, v.cells[i], &stored.cells[i], error, p->name))

@@ -84,7 +84,16 @@ Message HostMessage (const std::string& text, bool error)
     return m;
 }
 
-Drawing3D Run3DAt (const Part& part, const ParamList& params, const Globals& globals, int depth);
+Drawing3D Run3DAt (const Part& part, const ParamList& params, const Globals& globals, int depth, Int64 budget, Int64* spent);
+
+// One host call (a drawing, a dialog, the runs after a change) has one
+// budget of work for all the scripts it runs.
+Limits Budget (Int64 left)
+{
+    Limits l;
+    l.maxSteps = left;
+    return l;
+}
 
 RecorderSetup Setup (const Part& part, ParamList* params, const Globals& globals, ScriptKind run, int depth)
 {
@@ -104,19 +113,23 @@ RecorderSetup Setup (const Part& part, ParamList* params, const Globals& globals
             if (!ok)
                 caller.Fail ("PROJECT2{3} PARAMETERS: " + (error.empty () ? o.refRaw : error));
         }
-        *out = Run3DAt (part, copy, globals, depth + 1);
+        Int64 spent = 0;
+        *out = Run3DAt (part, copy, globals, depth + 1, caller.StepsLeft (), &spent);
+        caller.Spend (spent);
         return true;
     };
     return s;
 }
 
-Drawing3D Run3DAt (const Part& part, const ParamList& params, const Globals& globals, int depth)
+Drawing3D Run3DAt (const Part& part, const ParamList& params, const Globals& globals, int depth, Int64 budget, Int64* spent)
 {
     ParamList copy = params;
     Recorder rec (Setup (part, &copy, globals, ScriptKind::ThreeD, depth));
-    Interp in (&rec);
+    Interp in (&rec, Budget (budget));
     Prime (in, params, globals);
     RunWithMaster (in, part, ScriptKind::ThreeD);
+    if (spent != nullptr)
+        *spent = in.Steps ();
     Drawing3D d;
     d.prims = rec.prims3;
     d.model = rec.model;
@@ -185,14 +198,16 @@ ParamRun RunParameterScript (const Part& part, const ParamList& params, const Gl
 {
     ParamRun out;
     out.params = params;
+    Int64 left = Limits ().maxSteps;
     for (Int32 run = 1; run <= MaxParamRuns; ++run) {
         ParamList before = out.params;
         RecorderSetup s = Setup (part, &out.params, globals, ScriptKind::Parameter, 0);
         s.firstOccasion = run == 1;
         Recorder rec (s);
-        Interp in (&rec);
+        Interp in (&rec, Budget (left));
         Prime (in, before, globals);
         bool ok = RunWithMaster (in, part, ScriptKind::Parameter);
+        left = in.StepsLeft ();
         AddMessages (&out.messages, in.Messages ());
         for (const auto& vl : rec.valueLists)
             ApplyValueList (&out.params, vl.first, vl.second);
@@ -249,7 +264,7 @@ Drawing2D Run2D (const Part& part, const ParamList& params, const Globals& globa
 
 Drawing3D Run3D (const Part& part, const ParamList& params, const Globals& globals)
 {
-    return Run3DAt (part, params, globals, 0);
+    return Run3DAt (part, params, globals, 0, Limits ().maxSteps, nullptr);
 }
 
 UiDialog RunUi (const Part& part, const ParamList& params, const Globals& globals)

@@ -1,12 +1,15 @@
 // Edge classification: the rules on their own, then whole roofs, built in
 // the store directly or read from the stand-in's 3D model.
 #include "AddOnFixture.hpp"
+#include "TestPlanes.hpp"
 
 #include "AddOnEntry.hpp"
 #include "ProjectFile.hpp"
 #include "geometry/EdgeClassification.hpp"
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
+#include "geometry/Obstacles.hpp"
+#include "geometry/WallPasses.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -18,7 +21,7 @@ namespace {
 
 constexpr double RadPerDeg = 1.0 / 57.29577951308232;
 
-using Ring = std::vector<API_Coord3D>;
+using TestPlanes::Ring;
 
 // ---------------------------------------------------------------------------
 // The rules
@@ -122,52 +125,22 @@ protected:
     }
 
     // A plane put into the store the way the reader leaves it; its codes
-    // hold 77 so that a write-back shows.
+    // hold 77 and its in-plane coordinates 99 so that a write-back shows.
     // Each contour closed by a repeat of its first vertex unless 'close' is false.
     void AddPlane (const std::vector<Ring>& contours, Int16 isNew = 1, bool close = true)
     {
-        std::vector<API_Coord3D> pts;
-        for (const Ring& r : contours) {
-            pts.insert (pts.end (), r.begin (), r.end ());
-            if (close)
-                pts.push_back (r[0]);
+        std::vector<API_Coord3D> pts = TestPlanes::Closed (contours);
+        if (!close) {
+            pts.clear ();
+            for (const Ring& r : contours)
+                pts.insert (pts.end (), r.begin (), r.end ());
         }
-        UInt32 n = UInt32 (pts.size ());
-        UInt32 i = RoofPlanes.planeCount;
-        if (RoofPlanes.planes == nullptr)
-            RoofPlanes.planes = reinterpret_cast<RoofPlane**> (BMAllocateHandle (Int32 (sizeof (RoofPlane)), 0, 0));
-        else
-            BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), Int32 ((i + 1) * sizeof (RoofPlane)), 2, 0);
-        RoofPlane& p = (*RoofPlanes.planes)[i];
-        p = RoofPlane {};
-        p.isNew = isNew;
-        p.vertexCount = n;
-        p.vertices = reinterpret_cast<API_Coord3D**> (BMAllocateHandle (Int32 (n * sizeof (API_Coord3D)), 0, 0));
-        p.edgeCodes = reinterpret_cast<Int16**> (BMAllocateHandle (Int32 (n * sizeof (Int16)), 0, 0));
-        p.planeCoords = reinterpret_cast<PlanePoint**> (BMAllocateHandle (Int32 (n * sizeof (PlanePoint)), 0, 0));
-        p.edgeElementGuids = reinterpret_cast<API_Guid**> (BMAllocateHandle (Int32 (n * sizeof (API_Guid)), 0, 0));
-        p.edgeKinds = reinterpret_cast<Int16**> (BMAllocateHandle (Int32 (n * sizeof (Int16)), 0, 0));
-        for (UInt32 k = 0; k < n; ++k) {
-            (*p.vertices)[k] = pts[k];
-            (*p.edgeCodes)[k] = 77;
-            (*p.planeCoords)[k] = PlanePoint { 99, 99 };
+        UInt32 i = TestPlanes::AppendPlane (pts, TestPlanes::UpwardNormal (contours[0]), isNew);
+        ASSERT_NE (i, TestPlanes::NoPlane);
+        for (UInt32 k = 0; k < Plane (i).vertexCount; ++k) {
+            (*Plane (i).edgeCodes)[k] = 77;
+            (*Plane (i).planeCoords)[k] = PlanePoint { 99, 99 };
         }
-        // Newell's normal of the outer contour, turned upwards.
-        API_Coord3D nrm = {};
-        const Ring& o = contours[0];
-        for (size_t k = 0; k < o.size (); ++k) {
-            const API_Coord3D& a = o[k];
-            const API_Coord3D& b = o[(k + 1) % o.size ()];
-            nrm.x += (a.y - b.y) * (a.z + b.z);
-            nrm.y += (a.z - b.z) * (a.x + b.x);
-            nrm.z += (a.x - b.x) * (a.y + b.y);
-        }
-        if (nrm.z < 0)
-            nrm = { -nrm.x, -nrm.y, -nrm.z };
-        p.pitch = std::acos (nrm.z / std::sqrt (nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z));
-        p.refLineStart = PlanCoord { pts[0].x, pts[0].y };
-        p.refLineEnd = PlanCoord { pts[0].x + nrm.y, pts[0].y - nrm.x };
-        RoofPlanes.planeCount = i + 1;
     }
 
     // A roof of the stand-in, read into the store by the reader.
@@ -621,6 +594,15 @@ TEST_F (SampleClassification, EveryRoofGetsItsEdgeTypes)
         { "chimney.json",
           { { 0, { 3, 1, 3.5 }, { 5, 1, 3.5 }, edgecode_skylight_lower, edgekind_skylight_lower },
             { 0, { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, edgecode_skylight_upper, edgekind_skylight_upper } } },
+        { "mansard.json",
+          { { 0, { 0, 1, 5 }, { 10, 1, 5 }, edgecode_break, edgekind_break },
+            { 1, { 0, 1, 5 }, { 10, 1, 5 }, edgecode_break, edgekind_break },
+            { 2, { 0, 7, 5 }, { 10, 7, 5 }, edgecode_break, edgekind_break },
+            { 3, { 0, 7, 5 }, { 10, 7, 5 }, edgecode_break, edgekind_break },
+            { 1, { 0, 4, 6 }, { 10, 4, 6 }, edgecode_ridge, edgekind_ridge },
+            { 3, { 0, 4, 6 }, { 10, 4, 6 }, edgecode_ridge, edgekind_ridge },
+            { 0, { 0, 0, 3 }, { 10, 0, 3 }, edgecode_eaves, edgekind_level_lower },
+            { 1, { 10, 1, 5 }, { 10, 4, 6 }, edgecode_gable, edgekind_fall_line } } },
         { "lean-to.json",
           { { 0, { 8, 4, 5 }, { 0, 4, 5 }, edgecode_shed_ridge, edgekind_level_upper },
             { 0, { 0, 0, 3 }, { 8, 0, 3 }, edgecode_eaves, edgekind_level_lower },
@@ -636,6 +618,77 @@ TEST_F (SampleClassification, EveryRoofGetsItsEdgeTypes)
             EXPECT_EQ (got.kind, e.kind) << "plane " << e.plane << " (" << e.a.x << ", " << e.a.y << ") - (" << e.b.x << ", " << e.b.y << ")";
         }
         EXPECT_TRUE (Host::St ().reports.empty ());
+    }
+}
+
+// The selected walls and fills of the project as the tiling driver lists
+// them: one line per pair of outline points, a wall over its story's level
+// plus its bottom offset up to its height, a fill without bounds.
+void ListObstacles ()
+{
+    ClearSegments (&WallLines);
+    ClearSegments (&FillLines);
+    const Host::Project& project = Host::St ().project;
+    for (const Host::Element& e : project.elements) {
+        bool wall = e.Type () == ElemType_Wall;
+        if (!wall && e.Type () != ElemType_Fill)
+            continue;
+        double zLow = FillLowZ, zHigh = FillHighZ;
+        if (wall) {
+            ASSERT_EQ (e.record.wall.mustBeZero, 0);
+            double level = 0.0;
+            for (const Host::Story& st : project.stories)
+                if (st.index == e.record.header.floorInd)
+                    level = st.level;
+            zLow = level + e.record.wall.bottomOffset;
+            zHigh = zLow + e.record.wall.height;
+        }
+        for (size_t k = 0; k + 1 < e.outline.size (); ++k)
+            ASSERT_EQ (AddSegment (wall ? &WallLines : &FillLines, e.outline[k], e.outline[k + 1], zLow, zHigh), NoError);
+    }
+}
+
+TEST_F (SampleClassification, WallsAndFillsRecodeTheEdgesAlongThem)
+{
+    const SampleCase cases[] = {
+        // The wall behind the lean-to rises past its upper edge.
+        { "lean-to.json",
+          { { 0, { 8, 4, 5 }, { 0, 4, 5 }, edgecode_wall_upper, edgekind_level_upper },
+            { 0, { 0, 0, 3 }, { 8, 0, 3 }, edgecode_eaves, edgekind_level_lower },
+            { 0, { 8, 0, 3 }, { 8, 4, 5 }, edgecode_gable, edgekind_fall_line } } },
+        // The south wall rises past the eaves; the north eaves rests on its wall.
+        { "eaves-walls.json",
+          { { 0, { 0, 0, 3 }, { 10, 0, 3 }, edgecode_wall_eaves, edgekind_level_lower },
+            { 1, { 10, 8, 3 }, { 0, 8, 3 }, edgecode_eaves, edgekind_level_lower },
+            { 0, { 10, 0, 3 }, { 10, 4, 5 }, edgecode_gable, edgekind_fall_line },
+            { 0, { 0, 4, 5 }, { 10, 4, 5 }, edgecode_ridge, edgekind_ridge } } },
+        // The chimney's sides run along the fall line: no fall towards them.
+        { "chimney.json",
+          { { 0, { 3, 1, 3.5 }, { 5, 1, 3.5 }, edgecode_wall_skylight_lower, edgekind_skylight_lower },
+            { 0, { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_upper, edgekind_skylight_upper },
+            { 0, { 3, 1, 3.5 }, { 3, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 5, 1, 3.5 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 0, 0, 3 }, { 10, 0, 3 }, edgecode_eaves, edgekind_level_lower } } },
+        { "chimney-walls.json",
+          { { 0, { 3, 1, 3.5 }, { 5, 1, 3.5 }, edgecode_wall_skylight_lower, edgekind_skylight_lower },
+            { 0, { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_upper, edgekind_skylight_upper },
+            { 0, { 3, 1, 3.5 }, { 3, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 5, 1, 3.5 }, { 5, 2.5, 4.25 }, edgecode_wall_skylight_side_away, edgekind_skylight_side },
+            { 0, { 0, 4, 5 }, { 10, 4, 5 }, edgecode_ridge, edgekind_ridge } } },
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE (c.file);
+        Load (c.file);
+        ASSERT_TRUE (ClassifyRoofEdges ());
+        ListObstacles ();
+        EXPECT_GT (WallLines.lineCount + FillLines.lineCount, 0u);
+        ApplyWalls ();
+        ApplyFills ();
+        for (const SampleEdge& e : c.edges) {
+            EdgeClass got = SampleEdgeOf (e);
+            EXPECT_EQ (got.code, e.code) << "plane " << e.plane << " (" << e.a.x << ", " << e.a.y << ") - (" << e.b.x << ", " << e.b.y << ")";
+            EXPECT_EQ (got.kind, e.kind) << "plane " << e.plane << " (" << e.a.x << ", " << e.a.y << ") - (" << e.b.x << ", " << e.b.y << ")";
+        }
     }
 }
 

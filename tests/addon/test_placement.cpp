@@ -14,8 +14,12 @@
 #include "tools/TilePlacement.hpp"
 #include "tools/TileSettings.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +39,13 @@ protected:
     // plane by plane, as the classification would.
     void ReadSample (const char* file, const std::vector<std::vector<EdgeCode>>& codes)
     {
+        ReadProject (std::string (SDV_EXAMPLES_DIR) + "/" + file, codes);
+    }
+
+    void ReadProject (const std::string& path, const std::vector<std::vector<EdgeCode>>& codes)
+    {
         std::string error;
-        ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + file, &error)) << error;
+        ASSERT_TRUE (Host::LoadProject (path, &error)) << error;
         for (const Host::Element& e : Host::St ().project.elements)
             if (e.Type () == ElemType_Roof)
                 roof = e.Guid ();
@@ -170,6 +179,75 @@ TEST_F (Placement, AHipRoofGetsHipJunctionsAndFreeFeet)
     for (const Host::Element& e : Host::St ().project.elements)
         members += e.record.header.groupId == group ? 1 : 0;
     EXPECT_EQ (members, 10);
+}
+
+// The hip sample with its west ridge end moved towards the eaves, so that
+// the west hips leave the ridge at 120 degrees in plan.
+TEST_F (Placement, AHipEndAt120DegreesGetsNoJunction)
+{
+    std::ifstream in (std::string (SDV_EXAMPLES_DIR) + "/hip-roof.json");
+    nlohmann::json project = nlohmann::json::parse (in);
+    const double west = 5.0 / std::tan (60.0 * Pi / 180.0);
+    for (auto& plane : project["roofs"][0]["planes"])
+        for (auto& point : plane["contours"][0])
+            if (point[0] == 5 && point[1] == 5)
+                point[0] = west;
+    std::string path = ::testing::TempDir () + "sdv-hip-120.json";
+    std::ofstream (path) << project.dump ();
+    ReadProject (path, HipCodes);
+    GroupRoofTiles ();
+    int ridges = 0;
+    for (const Host::Element* r : Objects ("Vorlan_kup")) {
+        if (std::fabs (Num (r, "ZZYZX")) > 1e-9)
+            continue;
+        ++ridges;
+        std::multiset<double> ends = { Num (r, "stat1"), Num (r, "stat2") };
+        EXPECT_EQ (ends, (std::multiset<double> { 0.0, 3.0 }));
+    }
+    EXPECT_EQ (ridges, 1);
+}
+
+TEST_F (Placement, NodesAreNegatedOnTurnedPlanesOnly)
+{
+    ReadSample ("hip-roof.json", HipCodes);
+    (*RoofPlanes.planes)[1].turned = 0;   // as a flat plane would be
+    GroupRoofTiles ();
+    int turned = 0;
+    for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i) {
+        const RoofPlane& p = (*RoofPlanes.planes)[i];
+        const Host::Element* surface = Host::FindElement (p.tilesGuid);
+        ASSERT_NE (surface, nullptr);
+        const Gdl::Parameter* nodes = Gdl::FindParam (surface->params, "nodes");
+        ASSERT_NE (nodes, nullptr);
+        ASSERT_EQ (nodes->value.dim1, Int32 (p.vertexCount));
+        double sign = p.turned == 1 ? -1.0 : 1.0;
+        turned += p.turned == 1 ? 1 : 0;
+        for (UInt32 j = 0; j < p.vertexCount; ++j) {
+            EXPECT_DOUBLE_EQ (nodes->value.NumAt (Int32 (j) + 1, 1), sign * (*p.planeCoords)[j].u);
+            EXPECT_DOUBLE_EQ (nodes->value.NumAt (Int32 (j) + 1, 2), sign * (*p.planeCoords)[j].v);
+        }
+    }
+    EXPECT_EQ (turned, 3);
+}
+
+// With objects already on both planes only the grouping runs: its first
+// allocation is the head list, the second its growth.
+TEST_F (Placement, AHeadListThatCannotGrowEndsTheGroupingWithMessage17)
+{
+    for (Int32 failing : { 1, 2 }) {
+        ReadSample ("gable-roof.json", GableCodes);
+        for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i)
+            (*RoofPlanes.planes)[i].tilesGuid = roof;
+        Host::St ().reports.clear ();
+        GSRootTest::FailAllocationOn (failing);
+        GroupRoofTiles ();
+        GSRootTest::FailAllocationOn (0);
+        ASSERT_EQ (Host::St ().reports.size (), 1u) << failing;
+        EXPECT_EQ (GS::UniString (Host::St ().reports[0].text.c_str ()).ToUtf8 (), "Nincs elég memória!");
+        EXPECT_TRUE (Host::St ().reports[0].forUser);
+        EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "GRUP"), 0);
+        FreeRoofPlanes ();
+    }
 }
 
 TEST_F (Placement, ShedRidgesGetNoObjectAndCode13IsHandedOnAs12)

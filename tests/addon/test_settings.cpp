@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -251,8 +252,9 @@ protected:
     {
         savedFolder = AddOnFolder;
         std::string dir = ::testing::TempDir () + name;
-        std::string cmd = "mkdir -p '" + dir + "'";
-        EXPECT_EQ (std::system (cmd.c_str ()), 0);
+        std::error_code failure;
+        std::filesystem::create_directories (dir, failure);
+        EXPECT_FALSE (failure) << failure.message ();
         AddOnFolder = IO::Location (dir);
         return dir;
     }

@@ -286,13 +286,19 @@ TEST_F (Topology, AnEdgeInsideALongerEdgeAddsTwoNodesInTheLongerEdgesOrder)
 
 TEST_F (Topology, NodesAimedAtOneEdgeStandInTheirOrderAlongIt)
 {
-    // The edge inside 8..10 is found before the one inside 2..4.
-    Build ({ { Square (0, 0, 12, 4) },
-             { { { 8, 0, 0 }, { 8, -3, 0 }, { 10, -3, 0 }, { 10, 0, 0 } } },
-             { { { 2, 0, 0 }, { 2, -3, 0 }, { 4, -3, 0 }, { 4, 0, 0 } } } });
-    ASSERT_TRUE (topo.ProcessInputPolygons ());
-    ExpectPoints (0, { { 0, 0, 0 }, { 2, 0, 0 }, { 4, 0, 0 }, { 8, 0, 0 }, { 10, 0, 0 }, { 12, 0, 0 },
-                       { 12, 4, 0 }, { 0, 4, 0 }, { 0, 0, 0 } });
+    const Polygon low = { { { 2, 0, 0 }, { 2, -3, 0 }, { 4, -3, 0 }, { 4, 0, 0 } } };
+    const Polygon high = { { { 8, 0, 0 }, { 8, -3, 0 }, { 10, -3, 0 }, { 10, 0, 0 } } };
+    // Found in the edge's order, and the one inside 8..10 before the one inside 2..4.
+    for (bool reversed : { false, true }) {
+        SCOPED_TRACE (reversed);
+        Build ({ { Square (0, 0, 12, 4) }, reversed ? high : low, reversed ? low : high });
+        ASSERT_TRUE (topo.ProcessInputPolygons ());
+        ExpectPoints (0, { { 0, 0, 0 }, { 2, 0, 0 }, { 4, 0, 0 }, { 8, 0, 0 }, { 10, 0, 0 }, { 12, 0, 0 },
+                           { 12, 4, 0 }, { 0, 4, 0 }, { 0, 0, 0 } });
+        EXPECT_EQ (Reports ("Growing polygon:0 by one record", false), 4);
+        Host::St ().reports.clear ();
+        topo.Release ();
+    }
 }
 
 TEST_F (Topology, ANodeTwoPlanesAskForGoesInOnce)
@@ -338,6 +344,22 @@ TEST_F (Topology, AnEdgeFromTheOriginShowsTheOriginDiagnostics)
         }
         topo.Release ();
     }
+}
+
+// A crossing is the flagging's to judge: a source edge whose last comparison
+// crosses another plane's edge does not cost the nodes of the other edges.
+TEST_F (Topology, ACrossingDoesNotStopTheNodeInsertion)
+{
+    Build ({ { Square (0, 0, 8, 4) },
+             { { { 0, 0, 0 }, { 0, -3, 0 }, { 4, -3, 0 }, { 4, 0, 0 } } },
+             // Its last edge, the last target of the square's right edge, crosses it.
+             { { { 10, 1, 0 }, { 10, 3, 0 }, { 6, 2, 0 } } } });
+    ASSERT_TRUE (topo.ProcessInputPolygons ());
+    EXPECT_EQ (topo.logText, nullptr);
+    ExpectPoints (0, { { 0, 0, 0 }, { 4, 0, 0 }, { 8, 0, 0 }, { 8, 4, 0 }, { 0, 4, 0 }, { 0, 0, 0 } });
+    API_Coord3D low = { 8, 1.5, 0 }, high = { 8, 2.5, 0 };
+    EXPECT_GE (Markers (10, &low), 1);
+    EXPECT_GE (Markers (10, &high), 1);
 }
 
 TEST_F (Topology, HoleEdgesAreNeitherSourcesNorTargets)
@@ -632,6 +654,32 @@ TEST_F (Topology, ThreePlanesOnOneSegmentStopTheFlagging)
     std::snprintf (expected, sizeof expected, "Multiple (morer than 2) connecting polygon edges found at polygon 0, edge %u\n",
                    unsigned (EdgeIndex (0, { 0, 0, 0 }, { 10, 0, 0 })));
     EXPECT_EQ (Log (), expected);
+}
+
+TEST_F (Topology, ASecondPartnerAsTheLastTargetIsNoError)
+{
+    // The third plane's last edge, the last target any scan compares, lies on the segment too.
+    std::vector<Polygon> polys = { { Square (0, 0, 10, 4) },
+                                   { { { 10, 0, 0 }, { 0, 0, 0 }, { 0, -4, 0 }, { 10, -4, 0 } } },
+                                   { { { 10, 0, 0 }, { 10, 3, 3 }, { 0, 3, 3 }, { 0, 0, 0 } } } };
+    Build (polys);
+    InsPoint out = {};
+    EXPECT_TRUE (topo.FlagEdge (0, 0, topo.Vert (0, 0).position, topo.Vert (0, 1).position, &out));
+    EXPECT_NE (out.relType, Int32 (SegRel_FoundTwice));
+    const TopoVertex& v = topo.Vert (0, 0);
+    EXPECT_EQ (v.connState, UInt32 (EdgeState_FoundTwice));
+    EXPECT_EQ (v.neigPolyKind, 0);
+    EXPECT_EQ (v.neigPolyIndex, -1);
+    EXPECT_EQ (v.neigEdgeIndex, -1);
+    topo.Release ();
+
+    // The whole flagging stops at the third plane's edge, whose scan goes on
+    // past its second partner.
+    Build (polys);
+    EXPECT_FALSE (topo.FlagEdges ());
+    EXPECT_EQ (Log (), "Multiple (morer than 2) connecting polygon edges found at polygon 2, edge 3\n");
+    EXPECT_EQ (topo.Vert (0, 0).connState, UInt32 (EdgeState_FoundTwice));
+    EXPECT_EQ (topo.Vert (1, 0).connState, UInt32 (EdgeState_FoundTwice));
 }
 
 TEST_F (Topology, CrossingEdgesOfOnePolygonStopTheFlagging)

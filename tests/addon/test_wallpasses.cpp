@@ -1,6 +1,7 @@
 // Wall and fill passes: splitting free edges where wall and fill outlines
 // end, cutting them at the wall's height range, and recoding them.
 #include "AddOnFixture.hpp"
+#include "TestPlanes.hpp"
 
 #include "AddOnEntry.hpp"
 
@@ -33,64 +34,30 @@ struct Slope {
     double At (double x, double y) const { return z0 + gx * x + gy * y; }
 };
 
-template <typename T>
-T** NewArray (UInt32 n)
-{
-    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
-}
-
 // Appends a plane as the reader and the classification leave it: every
 // contour closed by a repeat of its first vertex coded -1, the frame from the
 // top surface's normal.
 UInt32 AddPlane (const std::vector<Contour>& contours, const Slope& s)
 {
-    UInt32 n = 0;
-    for (const Contour& c : contours)
-        n += UInt32 (c.size ()) + 1;
-    UInt32 i = RoofPlanes.planeCount;
-    Int32 size = Int32 ((i + 1) * sizeof (RoofPlane));
-    GSHandle grown = RoofPlanes.planes == nullptr ? BMAllocateHandle (size, 0, 0)
-                                                  : BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), size, 0, 0);
-    EXPECT_NE (grown, nullptr);
-    RoofPlanes.planes = reinterpret_cast<RoofPlane**> (grown);
-    RoofPlane plane;
-    std::memset (&plane, 0, sizeof plane);
-    plane.isNew = 1;
-    plane.vertexCount = n;
-    plane.vertices = NewArray<API_Coord3D> (n);
-    plane.edgeCodes = NewArray<Int16> (n);
-    plane.planeCoords = NewArray<PlanePoint> (n);
-    plane.edgeElementGuids = NewArray<API_Guid> (n);
-    plane.edgeKinds = NewArray<Int16> (n);
-    plane.pitch = std::atan (std::hypot (s.gx, s.gy));
-    const Corner& first = contours[0][0];
-    plane.refLineStart = PlanCoord { first.x, first.y };
-    // (ny, -nx) of the top normal (-gx, -gy, 1).
-    plane.refLineEnd = PlanCoord { first.x - s.gy, first.y + s.gx };
-    double dx = -s.gy, dy = s.gx, len = std::hypot (dx, dy);
-    if (len > 0.001) {
-        dx /= len;
-        dy /= len;
-    } else {
-        dx = 1.0;
-        dy = 0.0;
-    }
-    UInt32 k = 0;
-    auto put = [&] (double x, double y, EdgeCode code, EdgeKind kind) {
-        (*plane.vertices)[k] = API_Coord3D { x, y, s.At (x, y) };
-        double px = x - first.x, py = y - first.y;
-        (*plane.planeCoords)[k] = PlanePoint { px * dx + py * dy, (py * dx - px * dy) / std::cos (plane.pitch) };
-        (*plane.edgeCodes)[k] = code;
-        (*plane.edgeKinds)[k] = kind;
-        ++k;
-    };
+    std::vector<API_Coord3D> pts;
+    std::vector<EdgeCode> codes;
+    std::vector<EdgeKind> kinds;
     for (const Contour& c : contours) {
-        for (const Corner& v : c)
-            put (v.x, v.y, v.code, v.kind);
-        put (c[0].x, c[0].y, edgecode_contour_end, edgekind_none);
+        for (const Corner& v : c) {
+            pts.push_back (API_Coord3D { v.x, v.y, s.At (v.x, v.y) });
+            codes.push_back (v.code);
+            kinds.push_back (v.kind);
+        }
+        pts.push_back (API_Coord3D { c[0].x, c[0].y, s.At (c[0].x, c[0].y) });
+        codes.push_back (edgecode_contour_end);
+        kinds.push_back (edgekind_none);
     }
-    (*RoofPlanes.planes)[i] = plane;
-    RoofPlanes.planeCount = i + 1;
+    UInt32 i = TestPlanes::AppendPlane (pts, API_Coord3D { -s.gx, -s.gy, 1 });
+    EXPECT_NE (i, TestPlanes::NoPlane);
+    for (size_t k = 0; k < pts.size (); ++k) {
+        (*TestPlanes::PlaneAt (i).edgeCodes)[k] = codes[k];
+        (*TestPlanes::PlaneAt (i).edgeKinds)[k] = kinds[k];
+    }
     return i;
 }
 

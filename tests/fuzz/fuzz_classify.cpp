@@ -2,11 +2,13 @@
 // the classification must neither crash nor read or write outside its
 // blocks, must leak nothing, and on success must leave every plane's
 // arrays at its vertex count. The add-on runs in-process, bound to the
-// stand-in host; an input may also make one allocation fail.
+// stand-in host; an input may also make one allocation fail. A classified
+// set then goes through the wall and fill passes with random lines.
 #include "AddOnEntry.hpp"
 #include "Host.hpp"
-#include "geometry/EdgeClassification.hpp"
-#include "geometry/RoofPlanes.hpp"
+#include "../addon/TestPlanes.hpp"
+#include "geometry/Obstacles.hpp"
+#include "geometry/WallPasses.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -36,39 +38,9 @@ double Coord (Bytes& in)
     return v;
 }
 
-template <typename T>
-T** NewArray (size_t n)
-{
-    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
-}
-
 bool AppendPlane (const std::vector<API_Coord3D>& pts, Int16 isNew, const API_Coord3D& normal)
 {
-    UInt32 i = RoofPlanes.planeCount;
-    GSHandle grown = RoofPlanes.planes == nullptr
-                         ? BMAllocateHandle (Int32 (sizeof (RoofPlane)), 0, 0)
-                         : BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), Int32 ((i + 1) * sizeof (RoofPlane)), 2, 0);
-    if (grown == nullptr)
-        return false;
-    RoofPlanes.planes = reinterpret_cast<RoofPlane**> (grown);
-    RoofPlane p = {};
-    size_t n = pts.size ();
-    p.isNew = isNew;
-    p.vertexCount = UInt32 (n);
-    p.vertices = NewArray<API_Coord3D> (n);
-    p.edgeCodes = NewArray<Int16> (n);
-    p.planeCoords = NewArray<PlanePoint> (n);
-    p.edgeElementGuids = NewArray<API_Guid> (n);
-    p.edgeKinds = NewArray<Int16> (n);
-    for (size_t k = 0; k < n; ++k)
-        (*p.vertices)[k] = pts[k];
-    double len = std::sqrt (normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-    p.pitch = len > 0 ? std::acos (std::fabs (normal.z) / len) : 0.0;
-    p.refLineStart = PlanCoord { pts[0].x, pts[0].y };
-    p.refLineEnd = PlanCoord { pts[0].x + normal.y, pts[0].y - normal.x };
-    (*RoofPlanes.planes)[i] = p;
-    RoofPlanes.planeCount = i + 1;
-    return true;
+    return TestPlanes::AppendPlane (pts, normal, isNew) != TestPlanes::NoPlane;
 }
 
 // A plane set from the bytes: per plane a flag byte, a vertex count, then
@@ -107,9 +79,27 @@ void BuildPlanes (Bytes& in)
     }
 }
 
+// Wall and fill lines from the rest of the bytes, on the planes' grid.
+void BuildLines (Bytes& in)
+{
+    UInt32 lines = in.Next () % 8;
+    for (UInt32 k = 0; k < lines && !in.Done (); ++k) {
+        uint8_t flags = in.Next ();
+        API_Coord a = { Coord (in), Coord (in) };
+        API_Coord b = { Coord (in), Coord (in) };
+        if ((flags & 1) != 0) {
+            double zLow = Coord (in);
+            AddSegment (&WallLines, a, b, zLow, zLow + (in.Next () % 16) * 0.25);
+        } else {
+            AddSegment (&FillLines, a, b, FillLowZ, FillHighZ);
+        }
+    }
+}
+
 bool ValidCode (Int16 c)
 {
-    static const Int16 codes[] = { -1, 11, 12, 21, 22, 31, 32, 33, 41, 42, 43, 51, 52, 53, 54, 55, 56, 111 };
+    static const Int16 codes[] = { -1, 11, 12, 21, 22, 31, 32, 33, 41, 42, 43, 51, 52, 53, 54, 55, 56, 111,
+                                   131, 132, 141, 142, 231, 232, 241, 242 };
     for (Int16 k : codes)
         if (k == c)
             return true;
@@ -150,6 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         GSRootTest::FailAllocationOn (failOn - 40);
     bool ok = ClassifyRoofEdges ();
     GSRootTest::FailAllocationOn (0);
+    if (ok) {
+        BuildLines (in);
+        ApplyWalls ();
+        ApplyFills ();
+        ClearSegments (&WallLines);
+        ClearSegments (&FillLines);
+    }
     // The engine's own blocks are gone; the store's were only resized.
     Check (GSRootTest::LiveHandleCount () == storeHandles);
     Check (GSRootTest::LivePtrCount () == ptrs);

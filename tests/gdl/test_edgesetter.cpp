@@ -378,6 +378,88 @@ TEST (EdgeSetterSettings, LabelSettingsAndTheHandPlacedPart)
     }
 }
 
+TEST (EdgeSetterSettings, AsPlacedNothingMovesAndNoPaletteIsOpen)
+{
+    ParamList placed = Placed (SampleEdges ());
+    for (Int32 context : { 1, 2, 5 }) {
+        Globals g;
+        g.context = context;
+        ParamList p = Settled (RunParameterScript (EdgeSetter (), placed, g));
+        for (Int32 i = 1; i <= 9; ++i) {
+            EXPECT_EQ (Num (p, "iEdgeStatus", i), i);
+            EXPECT_EQ (Num (p, "edgeHotspotsX", i), 0.0);
+            EXPECT_EQ (Num (p, "edgeHotspotsY", i), 0.0);
+            EXPECT_EQ (Num (p, "edgeHotspotsY2", i), 0.0);
+        }
+    }
+    // Hotspot entries left over from elsewhere go back to their rest places.
+    Set (&placed, "edgeHotspotsX", Value::Array1 ({ 0, 0.4, 0, 0, 0, 0, 0, 9.1, 0 }));
+    Set (&placed, "iEdgeStatus", Value::Array1 ({ 1, 2, 5, 4, 5, 6, 7, 8, 9 }));
+    ParamList p = Settled (RunParameterScript (EdgeSetter (), placed, Plan ()));
+    EXPECT_EQ (Num (p, "edgeHotspotsX", 2), 0.0);
+    EXPECT_DOUBLE_EQ (Num (p, "edgeHotspotsX", 3), 2 * 1.5);
+    EXPECT_EQ (Num (p, "edgeHotspotsX", 8), 0.0);
+    EXPECT_EQ (Num (p, "iEdgeStatus", 8), 8);
+}
+
+TEST (EdgeSetterDrag, TheFirstSignOffItsPlaceIsTheMovedOne)
+{
+    // Two signs off their rest places sideways: the first one counts, the
+    // later one goes back.
+    ParamList p = Placed (SampleEdges ());
+    Set (&p, "edgeHotspotsX", Value::Array1 ({ 0, 0, 1.6, 0, 0, 0, 4.4, 0, 0 }));
+    ParamList after = Settled (ChangeParameter (EdgeSetter (), p, Plan (), "edgeHotspotsX", Scalar::Num (1.6), 3));
+    EXPECT_EQ (Num (after, "iEdgeStatus", 3), 4);
+    EXPECT_DOUBLE_EQ (Num (after, "edgeHotspotsX", 3), 1.5);
+    EXPECT_EQ (Num (after, "iEdgeStatus", 7), 7);
+    EXPECT_EQ (Num (after, "edgeHotspotsX", 7), 0.0);
+
+    // No sign moved sideways: the last one newly pulled up opens its palette.
+    p = Placed (SampleEdges ());
+    Set (&p, "edgeHotspotsY", Value::Array1 ({ 0, 0.7, 0, 0, 0, 0, 0.9, 0, 0 }));
+    after = Settled (ChangeParameter (EdgeSetter (), p, Plan (), "edgeHotspotsY", Scalar::Num (0.7), 2));
+    EXPECT_EQ (Num (after, "edgeHotspotsY", 2), 0.0);
+    EXPECT_DOUBLE_EQ (Num (after, "edgeHotspotsY", 7), 1.5);
+    for (Int32 i = 1; i <= 9; ++i)
+        EXPECT_EQ (Num (after, "iEdgeStatus", i), i);
+}
+
+TEST (EdgeSetterSettings, ValueListsAndPenTwinsOnlyInTheEditorAndTheSettings)
+{
+    for (Int32 context : { 1, 5 }) {
+        Globals g;
+        g.context = context;
+        ParamRun run = ChangeParameter (EdgeSetter (), Placed (SampleEdges ()), g, "iPenSign", Scalar::Num (33));
+        ParamList p = Settled (run);
+        EXPECT_EQ (Num (p, "penSign"), 33);
+        for (const char* pen : { "penEdge", "penSign", "fillPen", "penText" }) {
+            ASSERT_EQ (run.valueLists.count (pen), 1u) << pen;
+            const ValueList& l = run.valueLists[pen];
+            ASSERT_EQ (l.ranges.size (), 1u) << pen;
+            EXPECT_EQ (l.ranges[0].lo, 1);
+            EXPECT_EQ (l.ranges[0].hi, 255);
+        }
+        EXPECT_EQ (run.valueLists.count ("fillBackPen"), 0u);
+        ASSERT_EQ (run.valueLists.count ("gs_ui_current_page"), 1u);
+        EXPECT_EQ (run.valueLists["gs_ui_current_page"].values.size (), 2u);
+        ASSERT_EQ (run.valueLists.count ("nSelected"), 1u);
+        ASSERT_EQ (run.valueLists["nSelected"].ranges.size (), 1u);
+        EXPECT_EQ (run.valueLists["nSelected"].ranges[0].hi, 9);
+    }
+    // In the plan the twins are left alone and nothing is listed.
+    ParamRun run = ChangeParameter (EdgeSetter (), Placed (SampleEdges ()), Plan (), "iPenSign", Scalar::Num (33));
+    ParamList p = Settled (run);
+    EXPECT_EQ (Num (p, "penSign"), 6);
+    EXPECT_EQ (Num (p, "iPenSign"), 33);
+    EXPECT_TRUE (run.valueLists.empty ());
+    EXPECT_TRUE (run.hidden.empty ());
+    // A selection beyond the edges is brought back by its range.
+    ParamList q = Placed (SampleEdges ());
+    p = Settled (ChangeParameter (EdgeSetter (), q, Settings (), "nSelected", Scalar::Num (12)));
+    EXPECT_EQ (Num (p, "nSelected"), 9);
+    EXPECT_EQ (Num (p, "edgeStat"), 9);
+}
+
 TEST (EdgeSetterSettings, VersionsAfterAnyChange)
 {
     struct Case { const char* name; double value; Int32 context; };

@@ -210,6 +210,21 @@ TEST (Parser, DeepNestingIsAFaultNotACrash)
         loops += "REPEAT\n";
     EXPECT_FALSE (Parse (loops, &p, &err));
     EXPECT_EQ (err.text, "statements nested too deeply");
+    // Without parentheses: long operator chains and chains of calls.
+    std::string chain = "x = 1";
+    for (int i = 0; i < 100000; ++i)
+        chain += " + 1";
+    EXPECT_FALSE (Parse (chain, &p, &err));
+    EXPECT_EQ (err.text, "expression too long");
+    std::string calls = "x = 1";
+    for (int i = 0; i < 150; ++i)
+        calls = "x = ABS (" + calls.substr (4) + std::string (" - 1 - 1 - 1)");
+    EXPECT_FALSE (Parse (calls, &p, &err));
+    EXPECT_EQ (err.text, "expression too long");
+    std::string fine = "x = 1";
+    for (int i = 0; i < 400; ++i)
+        fine += " + 1";
+    EXPECT_TRUE (Parse (fine, &p, &err)) << err.text;
 }
 
 // ---------------------------------------------------------------- evaluator
@@ -736,6 +751,107 @@ TEST (Runs, UserInterfaceControlsByPage)
     ui = RunUi (part, part.params, Globals ());
     ASSERT_TRUE (ui.HasError ());
     EXPECT_EQ (ui.messages.back ().text, "UI_INFIELD{3}: entries come in threes (picture, text, value)");
+
+    // A link's address after its id.
+    part.scripts[int (ScriptKind::Ui)] = "UI_BUTTON UI_LINK, \"x\", 1, 1, 2, 2, 0, \"https://y.example/\"\n";
+    ui = RunUi (part, part.params, Globals ());
+    ASSERT_FALSE (ui.HasError ());
+    EXPECT_EQ (ui.controls[0].url, "https://y.example/");
+    part.scripts[int (ScriptKind::Ui)] = "UI_BUTTON UI_FUNCTION, \"x\", 1, 1, 2, 2, 7, \"https://y.example/\"\n";
+    ui = RunUi (part, part.params, Globals ());
+    ASSERT_TRUE (ui.HasError ());
+    EXPECT_EQ (ui.messages.back ().text, "UI_BUTTON: only a link button takes an address");
+}
+
+}   // namespace
+
+namespace {
+
+// Scripts that would take the host down if their work were not bounded:
+// each run ends soon, with an error message where it had to stop.
+TEST (Runs, RunawayScriptsStopSoonWithAMessage)
+{
+    std::string nested = "\"s\":\n";
+    for (int k = 0; k < 150; ++k)
+        nested += "IF 1 THEN\n";
+    nested += "GOSUB \"s\"\n";
+    for (int k = 0; k < 150; ++k)
+        nested += "ENDIF\n";
+    // A long script of many labels, looping back to its last one.
+    std::string labelled;
+    for (int k = 1; k <= 20000; ++k)
+        labelled += std::to_string (k) + ":\nx = " + std::to_string (k) + "\n";
+    labelled += "GOTO 20000\n";
+    struct Case { ScriptKind script; std::string source; const char* error; };
+    const Case cases[] = {
+        { ScriptKind::TwoD, labelled, "the script runs too long (endless loop?)" },
+        { ScriptKind::TwoD, "s = \"ab\"\nFOR i = 1 TO 80\ns = s + s\nNEXT i\n", "text too long" },
+        { ScriptKind::TwoD, "DIM a[1000000]\nFOR i = 1 TO 1000000\nb = a\nNEXT i\n", "the script runs too long (endless loop?)" },
+        { ScriptKind::TwoD, "DIM a[]\nFOR i = 1 TO 3000\na[i][i] = 1\nNEXT i\n", "the script runs too long (endless loop?)" },
+        { ScriptKind::TwoD, "FOR i = 1 TO 900000\nLINE2 0, 0, 1, 1\nNEXT i\n", "too many drawing primitives" },
+        { ScriptKind::TwoD, "FOR i = 1 TO 90000\nADD2 1, 0\nNEXT i\nFOR i = 1 TO 400000\nDEL 1\nADD2 1, 0\nNEXT i\n", nullptr },
+        { ScriptKind::TwoD, "FOR i = 1 TO 1000\nPROJECT2{3} 3, 270, 1, 8\nNEXT i\n", "PROJECT2{3}: too many projections" },
+        { ScriptKind::ThreeD, "PROJECT2{3} 3, 270, 1, 8\n", "PROJECT2{3} belongs to the 2D script" },
+        { ScriptKind::Parameter, "FOR i = 1 TO 20000\nPRINT i\nNEXT i\n", nullptr },
+        { ScriptKind::Parameter, nested, "GOSUB nested too deeply" },
+        { ScriptKind::Ui, "FOR i = 1 TO 90000\nUI_OUTFIELD \"x\", 1, 1, 1, 1\nNEXT i\n", "too many dialog controls" },
+    };
+    for (const Case& c : cases) {
+        Part part = SmallPart ();
+        part.scripts[int (ScriptKind::ThreeD)] = "FOR i = 1 TO 5000\nx = i\nNEXT i\nLIN_ 0, 0, 0, 1, 1, 1\n";
+        part.scripts[int (c.script)] = c.source;
+        std::vector<Message> ms;
+        size_t prims = 0;
+        if (c.script == ScriptKind::TwoD) {
+            Drawing2D d = Run2D (part, part.params, Globals ());
+            ms = d.messages;
+            prims = d.prims.size ();
+        } else if (c.script == ScriptKind::ThreeD) {
+            ms = Run3D (part, part.params, Globals ()).messages;
+        } else if (c.script == ScriptKind::Parameter) {
+            ms = RunParameterScript (part, part.params, Globals ()).messages;
+        } else {
+            UiDialog ui = RunUi (part, part.params, Globals ());
+            ms = ui.messages;
+            prims = ui.controls.size ();
+        }
+        SCOPED_TRACE (c.source.substr (0, 60));
+        EXPECT_LE (ms.size (), Limits ().maxMessages + 2);
+        EXPECT_LE (prims, MaxRecorded);
+        if (c.error == nullptr)
+            continue;
+        ASSERT_FALSE (ms.empty ());
+        EXPECT_TRUE (ms.back ().error);
+        EXPECT_EQ (ms.back ().text, c.error);
+        EXPECT_GT (ms.back ().line, 0);
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// Parameter lists come from outside the runner: arrays whose values do not
+// fit their dimensions are refused or reported, never read past.
+TEST (Runs, ArraysShortOfTheirValues)
+{
+    Part part = SmallPart ();
+    Value broken;
+    broken.isArray = true;
+    broken.dim1 = 5;
+    broken.cells = { Scalar::Num (1), Scalar::Num (2) };
+    std::string error;
+    ParamList list = part.params;
+    EXPECT_FALSE (SetParamValue (&list, "offs", broken, &error));
+    EXPECT_EQ (error, "offs: the array's values do not fit its dimensions");
+    EXPECT_EQ (FindParam (list, "offs")->value.dim1, 2);
+
+    FindParam (list, "offs")->value = broken;
+    part.scripts[int (ScriptKind::TwoD)] = "x = offs[2]\nLINE2 0, 0, x, 0\ny = offs[4]\nLINE2 0, 0, y, 0\n";
+    Drawing2D d = Run2D (part, list, Globals ());
+    ASSERT_TRUE (d.HasError ());
+    EXPECT_EQ (MessageText (d.messages.back ()), "2D script, line 3: error: offs: the array's values are missing");
+    EXPECT_EQ (d.prims.size (), 1u);
 }
 
 }   // namespace

@@ -172,9 +172,12 @@ TEST (PartResources, ParametersInListOrder)
     }
     struct Default { const char* name; double value; };
     const Default defaults[] = {
-        { "A", 1.0 }, { "ac_toplevel", 0.0 }, { "nEdge", 9 }, { "dummyIndex", 0 }, { "fontSize", 3.0 }, { "penText", 6 },
-        { "penEdge", 2 }, { "penSign", 6 }, { "fillType", 65 }, { "fillPen", 19 }, { "fillBackPen", 19 }, { "iFillBackPen", 19 },
-        { "gs_ui_current_page", 1 }, { "nUiStart", 1 }, { "nSelected", 1 }, { "edgeStat", 1 }, { "migVersion", 20130923 },
+        { "A", 1.0 }, { "B", 1.0 }, { "ZZYZX", 1.0 }, { "AC_show2DHotspotsIn3D", 0 }, { "ac_bottomlevel", 1.0 },
+        { "ac_toplevel", 0.0 }, { "nEdge", 9 }, { "dummyIndex", 0 }, { "bShowEdgeText", 0 }, { "fontSize", 3.0 },
+        { "penText", 6 }, { "iPenText", 6 }, { "bTextBold", 0 }, { "bTextItalic", 0 }, { "bTextUnder", 0 }, { "bTextStrike", 0 },
+        { "penEdge", 2 }, { "iPenEdge", 2 }, { "penSign", 6 }, { "iPenSign", 6 }, { "fillType", 65 }, { "fillPen", 19 },
+        { "iFillPen", 19 }, { "fillBackPen", 19 }, { "iFillBackPen", 19 }, { "gs_ui_current_page", 1 }, { "nUiStart", 1 },
+        { "nSelected", 1 }, { "edgeStat", 1 }, { "bShowText", 0 }, { "nMovedPoint", 0 }, { "migVersion", 20130923 },
         { "versionInteger", 100 },
     };
     for (const Default& d : defaults)
@@ -350,6 +353,21 @@ TEST_F (Registry, ModulePartIsFoundByItsMainGuid)
     EXPECT_EQ (Host::FindLibPartByMainGuid (main), nullptr);
     EXPECT_EQ (Host::RegisterLibPart (bytes.data (), 10, "x", &error), 0);
     EXPECT_EQ (error, "not a part file");
+}
+
+TEST_F (Registry, LoadingTheModuleMakesItsPartAvailable)
+{
+    GS::Guid main;
+    ASSERT_TRUE (ParseGuid (MainGuid, &main));
+    EXPECT_EQ (Host::FindLibPartByMainGuid (main), nullptr);
+    Host::Module module;
+    std::string error;
+    ASSERT_TRUE (module.Open (Host::DefaultModulePath (), &error)) << error;
+    const Host::LibPartEntry* e = Host::FindLibPartByMainGuid (main);
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->part.fileName, "teto_elbeallito [vorlan].gsm");
+    EXPECT_EQ (GuidText (e->part.revisionGuid), "{D2CD87AA-C210-4B6E-8AA4-CAD7B2D74396}");
+    module.Close ();
 }
 
 TEST_F (Registry, AModuleWithoutThePartIsReported)

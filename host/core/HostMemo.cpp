@@ -1,0 +1,56 @@
+// Changing elements with a record, a mask and a memo. (Reading a memo is
+// with the tiling operations.)
+#include "HostTable.hpp"
+
+#include "HostLibrary.hpp"
+
+#include <cstring>
+
+namespace Host {
+
+namespace {
+
+// Every head's element takes the record's fields that the mask marks (its
+// identity and place in the project stay the host's) and the memo's
+// parameter values. Nothing changes when a head names no element.
+GSErrCode ChangeElements (HostContextPtr ctx, ElementHead* heads, Int32 count, const ElementRecord* element,
+                          const ElementMemo* memo, const ElementRecord* mask)
+{
+    SDV_ENTER ("HostChangeElements", ctx, 0);
+    if (count < 0 || (count > 0 && heads == nullptr) || element == nullptr || mask == nullptr)
+        return APIERR_BADPARS;
+    std::vector<Element*> targets;
+    for (Int32 i = 0; i < count; ++i) {
+        Element* e = FindElementToChange (heads[i].guid);
+        if (e == nullptr)
+            return APIERR_BADID;
+        targets.push_back (e);
+    }
+    const unsigned char* from = reinterpret_cast<const unsigned char*> (element);
+    const unsigned char* marks = reinterpret_cast<const unsigned char*> (mask);
+    for (Element* e : targets) {
+        ElementHead head = e->record.header;
+        unsigned char* stored = reinterpret_cast<unsigned char*> (&e->record);
+        for (size_t b = 0; b < sizeof (ElementRecord); ++b)
+            if (marks[b] != 0)
+                stored[b] = from[b];
+        e->record.header.guid = head.guid;
+        e->record.header.typeID = head.typeID;
+        e->record.header.groupId = head.groupId;
+#if SDV_HOST_VERSION <= 17
+        e->record.header.index = head.index;
+#endif
+        if (memo != nullptr && e->Type () == ElemType_Object)
+            FromAddPars (memo->params, memo->paramCount, &e->params);
+    }
+    return NoError;
+}
+
+}   // namespace
+
+void PutMemoOps (HostFuncTable* table)
+{
+    SDV_PUT (table, HostChangeElements, &ChangeElements);
+}
+
+}   // namespace Host
