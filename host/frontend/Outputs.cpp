@@ -315,8 +315,16 @@ void PrintEdgeListing (std::FILE* out)
         any = true;
         std::vector<PlanEdge> edges = SurfaceEdges (e);
         const Host::Element* roof = RoofOf (e);
-        std::fprintf (out, "  %s (roof %s, %zu edges):\n", ObjectName (e).c_str (),
-                      roof != nullptr ? roof->record.roof.idText : "-", edges.size ());
+        // Accessories: their codes, as many as the count says and the list holds.
+        std::string accessories;
+        Int32 count = std::min (Int32 (Num (e.params, "num_acc")), Rows (e.params, "cod_acc"));
+        const Gdl::Parameter* codes = Gdl::FindParam (e.params, "cod_acc");
+        for (Int32 i = 1; i <= count && codes != nullptr; ++i) {
+            const Gdl::Scalar* c = codes->value.At (i);
+            accessories += (i == 1 ? ", accessories: " : " ") + (c != nullptr && c->isText ? c->text : std::string ("?"));
+        }
+        std::fprintf (out, "  %s (roof %s, %zu edges%s):\n", ObjectName (e).c_str (),
+                      roof != nullptr ? roof->record.roof.idText : "-", edges.size (), accessories.c_str ());
         int k = 0;
         for (const PlanEdge& x : edges)
             std::fprintf (out, "    %2d  (%s, %s) - (%s, %s)  %d %s\n", ++k, Fixed (x.a.x).c_str (), Fixed (x.a.y).c_str (),

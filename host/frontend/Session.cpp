@@ -2,11 +2,13 @@
 
 #include "EdgeTypes.hpp"
 #include "Host.hpp"
+#include "HostInput.hpp"
 #include "HostSession.hpp"
 #include "Outputs.hpp"
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <sstream>
 
@@ -269,11 +271,11 @@ bool ParseLine (Parser& p, Step* s)
     if (w == "select") {
         s->kind = Step::Select;
         if (p.words.size () < 2)
-            return p.Fail ("expected \"select all|none|roofs|walls|fills|objects\" or \"select id ID...\"");
+            return p.Fail ("expected \"select all|none|roofs|walls|fills|objects\" or \"select id|name TEXT...\"");
         s->word = p.words[1];
-        if (s->word == "id") {
+        if (s->word == "id" || s->word == "name") {
             if (p.words.size () < 3)
-                return p.Fail ("expected \"select id ID...\"");
+                return p.Fail ("expected \"select id|name TEXT...\"");
             s->texts.assign (p.words.begin () + 2, p.words.end ());
             return true;
         }
@@ -335,7 +337,7 @@ bool ParseLine (Parser& p, Step* s)
             s->word = "cancel";
             return true;
         }
-        if (!p.Count (3, 4, "pick|cursor X Y [Z]"))
+        if (!p.Count (3, 3, "pick|cursor X Y"))
             return false;
         for (size_t i = 1; i < p.words.size (); ++i) {
             double v = 0;
@@ -461,7 +463,7 @@ namespace {
 struct Runner {
     SessionResult                              result;
     std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
-    int                                        picks = 0;
+    std::vector<API_Coord>                     moves;            // cursor positions of the next point input
     int                                        answers = 0;      // alert answers queued
     size_t                                     alertsBefore = 0; // alerts shown before the first answer
     std::FILE*                                 out = stdout;
@@ -496,11 +498,14 @@ struct Runner {
             if (s.word == "id" && t == ElemType_Roof)
                 for (const std::string& id : s.texts)
                     take = take || id == e.record.roof.idText;
+            if (s.word == "name" && t == ElemType_Object)
+                for (const std::string& name : s.texts)
+                    take = take || name == std::string (e.record.object.name, strnlen (e.record.object.name, sizeof e.record.object.name));
             if (take)
                 chosen.push_back (e.Guid ());
         }
-        if (s.word == "id" && chosen.size () < s.texts.size ()) {
-            *error = "not every id names a roof of the project";
+        if ((s.word == "id" || s.word == "name") && chosen.size () < s.texts.size ()) {
+            *error = s.word == "id" ? "not every id names a roof of the project" : "not every name names an object of the project";
             return false;
         }
         Host::Select (chosen);
@@ -618,6 +623,20 @@ struct Runner {
         return Host::SetActiveStory (Int16 (s.numbers[0]), error);
     }
 
+    // Point input for the next 'IPOI': the cursor's way, then a click or Esc.
+    void Pick (const Step& s)
+    {
+        if (s.word == "cursor") {
+            moves.push_back (API_Coord { s.numbers[0], s.numbers[1] });
+            return;
+        }
+        if (s.word == "cancel")
+            HostInput::QueueCancel (moves);
+        else
+            HostInput::QueuePick (moves, API_Coord { s.numbers[0], s.numbers[1] });
+        moves.clear ();
+    }
+
     bool Run (const Step& s, std::FILE* echo, std::string* error)
     {
         switch (s.kind) {
@@ -634,7 +653,7 @@ struct Runner {
             case Step::Setter:
             case Step::PlaceSetter: return Setter (s, error);
             case Step::Story:       return Story (s, error);
-            case Step::Pick:        ++picks; return true;
+            case Step::Pick:        Pick (s); return true;
             case Step::List:        PrintEdgeListing (out); return true;
         }
         return false;
@@ -667,9 +686,10 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
     bool scripted = !steps.empty () && steps.front ().line > 0;
     if (scripted && size_t (r.answers) > shown)
         r.result.warnings.push_back (std::to_string (size_t (r.answers) - shown) + " alert answer(s) unused: fewer alerts came");
-    // The stand-in has no point input yet: picks go nowhere.
-    if (r.picks > 0)
-        r.result.warnings.push_back (std::to_string (r.picks) + " point pick(s) unused: this host takes no point input yet");
+    if (HostInput::PendingPointScripts () > 0)
+        r.result.warnings.push_back (std::to_string (HostInput::PendingPointScripts ()) + " point input(s) unused: no command asked for a point");
+    if (!r.moves.empty ())
+        r.result.warnings.push_back ("cursor positions without a pick or cancel after them");
     return r.result;
 }
 

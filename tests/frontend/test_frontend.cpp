@@ -49,6 +49,7 @@ TEST (SessionScript, EveryStepReadsBackAsItsCanonicalLine)
     const Case cases[] = {
         { "select all", "select all" },
         { "select id NYEREG-1 \"KONTY 1\"", "select id NYEREG-1 KONTY 1" },
+        { "select name Vorlan_000", "select name Vorlan_000" },
         { "dialog 32504 popup 19 2", "dialog 32504 popup 19 2" },
         { "dialog 32504 value 13 7.5", "dialog 32504 value 13 7.5" },
         { "dialog 32505 text 4 \"a \\\"b\\\"\"", "dialog 32505 text 4 \"a \"b\"\"" },
@@ -73,7 +74,8 @@ TEST (SessionScript, EveryStepReadsBackAsItsCanonicalLine)
         { "setter 3 delete", "setter 3 delete" },
         { "setter place 1 2", "setter place 1 2" },
         { "story -1", "story -1" },
-        { "pick 1 2 3", "pick 1 2 3" },
+        { "pick 1 2", "pick 1 2" },
+        { "cursor 1.5 -2", "cursor 1.5 -2" },
         { "pick cancel", "pick cancel" },
     };
     for (const Case& c : cases) {
@@ -110,6 +112,8 @@ TEST (SessionScript, BadLinesNameTheirLineAndReason)
         { "setter place 1", "line 1: expected \"setter place X Y\"" },
         { "story 1.5", "line 1: \"1.5\" is not a whole number" },
         { "select id \"open", "line 1: a quoted text is not closed" },
+        { "select name", "line 1: expected \"select id|name TEXT...\"" },
+        { "pick 1 2 3", "line 1: expected \"pick|cursor X Y\"" },
     };
     for (const Case& c : cases) {
         std::vector<Step> steps;
@@ -224,6 +228,37 @@ TEST_F (WithLibrary, TileSurfaceUsesOnlyTheVerticesBothArraysHold)
     Gdl::Drawing2D d = Gdl::Run2D (surface->part, p, Gdl::Globals ());
     EXPECT_FALSE (d.HasError ());
     EXPECT_EQ (Lines (d).size (), 2u);
+}
+
+TEST_F (WithLibrary, TileSurfaceMarksEachAccessoryAndDrawsASeriesToItsEnd)
+{
+    Gdl::ParamList p = FrontPlane ();
+    // Three rows, of which the count names two; the first a series.
+    Set (&p, "num_acc", Gdl::Value::Num (2));
+    Set (&p, "acces", Gdl::Value::Array2 (3, 6, { 2, 1, 1, 5, 1, 2, 1, 3, 2, 0, 0, 0, 1, 9, 9, 0, 0, 0 }));
+    Gdl::Drawing2D d = Gdl::Run2D (surface->part, p, Gdl::Globals ());
+    ASSERT_FALSE (d.HasError ()) << (d.messages.empty () ? "" : Gdl::MessageText (d.messages[0]));
+    std::vector<Gdl::Point2> circles;
+    for (const Gdl::Prim2D& q : d.prims)
+        if (q.kind == Gdl::PrimKind::Circle)
+            circles.push_back (q.centre);
+    const double c = std::cos (Pitch);
+    ASSERT_EQ (circles.size (), 2u);
+    EXPECT_NEAR (circles[0].x, 1, 1e-12);
+    EXPECT_NEAR (circles[0].y, c, 1e-12);
+    EXPECT_NEAR (circles[1].x, 3, 1e-12);
+    EXPECT_NEAR (circles[1].y, 2 * c, 1e-12);
+    std::vector<Gdl::Prim2D> lines = Lines (d);
+    ASSERT_EQ (lines.size (), 5u);
+    EXPECT_NEAR (lines[4].b.x, 5, 1e-12);
+    EXPECT_NEAR (lines[4].b.y, c, 1e-12);
+    // A count beyond the rows, or rows too short, draw no more than there is.
+    Set (&p, "num_acc", Gdl::Value::Num (50));
+    EXPECT_EQ (Gdl::Run2D (surface->part, p, Gdl::Globals ()).prims.size (), 4u + 3u + 1u);
+    Set (&p, "acces", Gdl::Value::Array2 (2, 3, { 1, 1, 1, 1, 2, 2 }));
+    Gdl::Drawing2D shortRows = Gdl::Run2D (surface->part, p, Gdl::Globals ());
+    EXPECT_FALSE (shortRows.HasError ());
+    EXPECT_EQ (Lines (shortRows).size (), 4u);
 }
 
 TEST_F (WithLibrary, RidgeDrawsItsLineAndTheTileBandAlongItsLength)
