@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds one variant (host 18 unless --host N is given) and runs the front
-# end on the sample project, passing on the other arguments.
+# end, passing on the other arguments. Without any, it runs the default
+# session on the sample estate and writes its JSON and SVG to build/sample-out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 host=18
@@ -15,6 +16,6 @@ scripts/deps.sh
 cmake -S . -B "build/h$host" -DHOST_VERSION="$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "build/h$host" -j "$(nproc)" --target sdv-frontend >/dev/null
 if [ ${#args[@]} -eq 0 ]; then
-    args=(examples/hip-roof.json --command 32503)
+    args=(examples/estate.json --out build/sample-out)
 fi
 exec "build/h$host/host/frontend/sdv-frontend" "${args[@]}"

@@ -1,0 +1,305 @@
+#include "FrontEnd.hpp"
+
+#include "DGTest.hpp"
+#include "Host.hpp"
+#include "HostLibrary.hpp"
+#include "HostSession.hpp"
+#include "Outputs.hpp"
+#include "ProjectFile.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace FrontEnd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8 (const char* text)
+{
+    return GS::UniString (text, CC_Default).ToUtf8 ();
+}
+
+std::string ModuleString (GSResModule res, GSResID list, Int32 item)
+{
+    char buf[256];
+    return RSGetIndString (buf, Int32 (sizeof buf), list, item, res) ? Utf8 (buf) : std::string ("?");
+}
+
+bool ReadText (const std::string& path, std::string* text, std::string* error)
+{
+    std::ifstream in (path, std::ios::binary);
+    if (!in) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf ();
+    *text = s.str ();
+    return true;
+}
+
+// A project may bring its own settings file and libraries. The add-on reads
+// its settings beside its module file, so a settings file of the project
+// gets a copy of the module, the file and the temporary library in a
+// folder of their own.
+bool ProjectExtras (const Options& o, std::string* modulePath, std::string* error)
+{
+    if (o.projectPath.empty ())
+        return true;
+    nlohmann::json j;
+    try {
+        std::ifstream in (o.projectPath);
+        j = nlohmann::json::parse (in);
+        fs::path base = fs::path (o.projectPath).parent_path ();
+        for (const auto& l : j.value ("libraries", nlohmann::json::array ())) {
+            fs::path lib = base / l.get<std::string> ();
+            IO::Location loc (lib.generic_string ());
+            if (!Host::LoadLibraryFile (loc)) {
+                *error = o.projectPath + ": library " + lib.generic_string () + " holds no library part";
+                return false;
+            }
+            Host::St ().project.libraries.push_back (loc);
+        }
+        if (!j.contains ("settings"))
+            return true;
+        fs::path settings = base / j.at ("settings").get<std::string> ();
+        fs::path module (*modulePath);
+        fs::path folder = fs::path (o.outDir) / (fs::path (o.projectPath).stem ().string () + ".addon");
+        fs::create_directories (folder);
+        fs::copy_file (module, folder / module.filename (), fs::copy_options::overwrite_existing);
+        fs::copy_file (settings, folder / "Vorlan.ini", fs::copy_options::overwrite_existing);
+        fs::path lib = module.parent_path () / "VorlanTmp.lib";
+        if (fs::exists (lib))
+            fs::copy_file (lib, folder / "VorlanTmp.lib", fs::copy_options::overwrite_existing);
+        *modulePath = (folder / module.filename ()).generic_string ();
+    } catch (const std::exception& e) {
+        *error = o.projectPath + ": " + e.what ();
+        return false;
+    }
+    return true;
+}
+
+void PrintLogs (std::FILE* out)
+{
+    std::fprintf (out, "Report log:\n");
+    for (const Host::ReportLine& line : Host::St ().reports)
+        std::fprintf (out, "  %s%s\n", line.forUser ? "" : "[trace] ", Utf8 (line.text.c_str ()).c_str ());
+    for (const DGTest::AlertRecord& a : DGTest::Alerts ()) {
+        const std::string* buttons[3] = { &a.button1, &a.button2, &a.button3 };
+        std::string answer = a.answer >= 1 && a.answer <= 3 && !buttons[a.answer - 1]->empty () ? *buttons[a.answer - 1] : std::to_string (a.answer);
+        std::string text = a.text;
+        for (size_t at = text.find ("\r\n"); at != std::string::npos; at = text.find ("\r\n", at))
+            text.replace (at, 2, " / ");
+        std::fprintf (out, "Alert: %s [%s]\n", text.c_str (), answer.c_str ());
+    }
+    for (const std::string& m : Host::ScriptMessages ())
+        std::fprintf (out, "Object script: %s\n", m.c_str ());
+    for (const DGTest::Problem& p : DGTest::Problems ())
+        std::fprintf (out, "Dialog problem: %s %d item %d: %s\n", p.call.c_str (), int (p.dialId), int (p.item), p.detail.c_str ());
+}
+
+}   // namespace
+
+bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--host" && more) {
+            int v = std::atoi (argv[++i]);
+            if (v != HostVersion) {
+                *message = "this front end serves host " + std::to_string (HostVersion) + "; build the host-" +
+                           std::to_string (v) + " variant for host " + std::to_string (v);
+                return false;
+            }
+        } else if (a == "--module" && more) {
+            o->modulePath = argv[++i];
+        } else if (a == "--script" && more) {
+            o->scriptPath = argv[++i];
+        } else if (a == "--out" && more) {
+            o->outDir = argv[++i];
+        } else if (a == "--command" && more) {
+            o->commands.push_back (Int16 (std::atoi (argv[++i])));
+        } else if (a == "--no-listing") {
+            o->listing = false;
+        } else if (a == "--quiet") {
+            o->quiet = true;
+        } else if (a == "--no-files") {
+            o->writeFiles = false;
+        } else if (a.size () > 5 && a.compare (a.size () - 5, 5, ".json") == 0 && o->projectPath.empty ()) {
+            o->projectPath = a;
+        } else {
+            *message = "unknown argument \"" + a + "\"";
+            return false;
+        }
+    }
+    if (!o->scriptPath.empty () && !o->commands.empty ()) {
+        *message = "--script and --command do not go together";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+RunResult RunOn (const Options& o, std::FILE* out)
+{
+    RunResult r;
+    std::vector<Step> steps;
+    if (!o.scriptPath.empty ()) {
+        std::string text, error;
+        if (!ReadText (o.scriptPath, &text, &error) || !ParseSession (text, &steps, &error)) {
+            std::fprintf (stderr, "%s: %s\n", o.scriptPath.c_str (), error.c_str ());
+            r.exitCode = ExitUsage;
+            return r;
+        }
+    } else if (!o.commands.empty ()) {
+        for (Int16 c : o.commands) {
+            Step s;
+            s.kind = Step::Command;
+            s.id = c;
+            steps.push_back (s);
+        }
+    } else {
+        steps = DefaultSession ();
+    }
+
+    Host::Reset ();
+    std::string modulePath = o.modulePath.empty () ? Host::DefaultModulePath () : o.modulePath;
+    if (!o.projectPath.empty ()) {
+        std::string error;
+        if (!Host::LoadProject (o.projectPath, &error) || !ProjectExtras (o, &modulePath, &error)) {
+            std::fprintf (stderr, "%s\n", error.c_str ());
+            r.exitCode = ExitFailed;
+            return r;
+        }
+        const Host::Project& p = Host::St ().project;
+        std::fprintf (out, "Project %s: %zu elements, %zu selected, %zu stories\n", o.projectPath.c_str (), p.elements.size (),
+                      p.selection.size (), p.stories.size ());
+    }
+    // What the add-on leaves allocated once it is released is a leak.
+    Int32 handles = GSRootTest::LiveHandleCount (), pointers = GSRootTest::LivePtrCount ();
+    Host::Module module;
+    std::string error;
+    if (!module.Open (modulePath, &error)) {
+        std::fprintf (stderr, "cannot load %s: %s\n", modulePath.c_str (), error.c_str ());
+        r.exitCode = ExitFailed;
+        return r;
+    }
+    if (!module.Bind ()) {
+        std::fprintf (stderr, "%s is not a module for host %d\n", modulePath.c_str (), HostVersion);
+        r.exitCode = ExitFailed;
+        return r;
+    }
+    AddOnInfo info = {};
+    module.AddOnInfo (&info);
+    GSErrCode err = module.RegisterMenus ();
+    if (!o.quiet) {
+        std::fprintf (out, "Host %d loaded %s\n", HostVersion, modulePath.c_str ());
+        std::fprintf (out, "Add-on: %s\n  %s\n", Utf8 (info.name).c_str (), Utf8 (info.description).c_str ());
+        std::fprintf (out, "Menu registration: %d\n", int (err));
+        GSResModule res = module.Resources ();
+        for (const Host::MenuRecord& m : Host::St ().menus)
+            std::fprintf (out, "  command %d: menu \"%s\" > \"%s\", prompt \"%s\"\n", int (m.menuStrResID),
+                          ModuleString (res, m.menuStrResID, 1).c_str (), ModuleString (res, m.menuStrResID, 2).c_str (),
+                          ModuleString (res, m.promptStrResID, 2).c_str ());
+    }
+    err = module.Initialize ();
+    if (!o.quiet)
+        std::fprintf (out, "Initialisation: %d\n", int (err));
+
+    // A modal dialog left open by its script is the session's fault, not a
+    // reason to stop the program: the dialog closes and the problem is listed.
+    DGTest::SetFailureHook ([] (const char* message) { std::fprintf (stderr, "dialog script: %s\n", message); });
+    std::fprintf (out, "Session (%s):\n", !o.scriptPath.empty () ? o.scriptPath.c_str () : o.commands.empty () ? "default" : "commands");
+    r.session = RunSession (steps, o.quiet ? nullptr : out, out);
+    if (!o.quiet)
+        PrintLogs (out);
+    for (const std::string& w : r.session.warnings)
+        std::fprintf (out, "Warning: %s\n", w.c_str ());
+    if (!r.session.ok) {
+        std::fprintf (stderr, "session stopped at %s\n", r.session.error.c_str ());
+        r.exitCode = ExitFailed;
+    }
+    if (r.session.tilingSilent)
+        std::fprintf (out, "The roof-tiling command ended with no palette, report or alert: this add-on does not tile yet.\n");
+    if (o.listing)
+        PrintEdgeListing (out);
+    PrintSummary (out, r.session);
+
+    bool failed = false;                   // beyond what the session could do
+    if (o.writeFiles) {
+        std::string name = o.projectPath.empty () ? std::string ("empty") : fs::path (o.projectPath).stem ().string ();
+        try {
+            fs::create_directories (o.outDir);
+        } catch (const std::exception& e) {
+            std::fprintf (stderr, "cannot make %s: %s\n", o.outDir.c_str (), e.what ());
+        }
+        r.jsonPath = (fs::path (o.outDir) / (name + ".result.json")).generic_string ();
+        r.svgPath = (fs::path (o.outDir) / (name + ".plan.svg")).generic_string ();
+        std::string why;
+        if (!WriteProjectJson (r.jsonPath, &why) || !WritePlanSvg (r.svgPath, &why)) {
+            std::fprintf (stderr, "%s\n", why.c_str ());
+            r.exitCode = ExitFailed;
+            failed = true;
+        } else {
+            std::fprintf (out, "Wrote %s and %s\n", r.jsonPath.c_str (), r.svgPath.c_str ());
+        }
+    }
+
+    // The host closes a palette that is still open before it unloads the
+    // add-on, so that its handler never outlives the module.
+    if (Host::EdgePaletteOpen ()) {
+        std::fprintf (out, "The edge palette is still open: the host closes it before unloading the add-on.\n");
+        Host::CloseEdgePalette (false, nullptr);
+    }
+    err = module.Release ();
+    if (!o.quiet)
+        std::fprintf (out, "Release: %d\n", int (err));
+    for (const std::string& e : Host::St ().errors) {
+        std::fprintf (out, "Host interface misuse: %s\n", e.c_str ());
+        failed = true;
+    }
+    Int32 leakedHandles = GSRootTest::LiveHandleCount () - handles, leakedPointers = GSRootTest::LivePtrCount () - pointers;
+    if (leakedHandles != 0 || leakedPointers != 0) {
+        std::fprintf (out, "Left allocated after the release: %d handles, %d pointers\n", int (leakedHandles), int (leakedPointers));
+        failed = true;
+    }
+    DGTest::SetFailureHook (nullptr);
+    if (failed)
+        r.exitCode = ExitFailed;
+    // A tiling that did nothing explains whatever the session could not do after it.
+    else if (r.session.tilingSilent)
+        r.exitCode = ExitNoTiling;
+    return r;
+}
+
+}   // namespace
+
+RunResult Run (const Options& o)
+{
+    if (o.out != nullptr)
+        return RunOn (o, o.out);
+#if defined(_WIN32)
+    std::FILE* sink = std::fopen ("NUL", "w");
+#else
+    std::FILE* sink = std::fopen ("/dev/null", "w");
+#endif
+    if (sink == nullptr) {
+        std::fprintf (stderr, "cannot open the null device\n");
+        RunResult r;
+        r.exitCode = ExitFailed;
+        return r;
+    }
+    RunResult r = RunOn (o, sink);
+    std::fclose (sink);
+    return r;
+}
+
+}   // namespace FrontEnd

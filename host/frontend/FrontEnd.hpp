@@ -1,0 +1,45 @@
+// The command-line front end as a function, for main, the tests and the
+// benchmark.
+#ifndef FRONTEND_FRONTEND_HPP
+#define FRONTEND_FRONTEND_HPP
+
+#include "Session.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace FrontEnd {
+
+struct Options {
+    std::string        projectPath;          // empty: an empty project
+    std::string        modulePath;           // empty: the build's module
+    std::string        scriptPath;           // empty: the default session
+    std::vector<Int16> commands;             // --command: a session of these commands only
+    std::string        outDir = "sdv-out";
+    bool               listing = true;       // the edge listing
+    bool               quiet = false;        // no step echo, registration or report log
+    bool               writeFiles = true;
+    std::FILE*         out = stdout;         // what the front end prints; null: nothing
+};
+
+// Exit codes.
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;                // load, session, output or host-interface failure
+constexpr int ExitUsage = 2;
+constexpr int ExitNoTiling = 3;              // the tiling command did nothing at all (not built)
+
+struct RunResult {
+    int           exitCode = ExitOk;
+    SessionResult session;
+    std::string   jsonPath, svgPath;
+};
+
+RunResult Run (const Options& options);
+
+// Parses the command line; false (with the message) on a usage error.
+bool ParseArguments (int argc, char** argv, Options* options, std::string* message);
+
+}   // namespace FrontEnd
+
+#endif

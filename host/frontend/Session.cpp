@@ -1,0 +1,696 @@
+#include "Session.hpp"
+
+#include "EdgeTypes.hpp"
+#include "Host.hpp"
+#include "HostInput.hpp"
+#include "HostSession.hpp"
+#include "Outputs.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <sstream>
+
+namespace FrontEnd {
+
+namespace {
+
+using DGTest::Action;
+
+constexpr double Pi = 3.14159265358979323846;
+
+struct Parser {
+    int                      line = 0;
+    std::vector<std::string> words;
+    std::string              error;
+
+    bool Fail (const std::string& why)
+    {
+        if (error.empty ())
+            error = "line " + std::to_string (line) + ": " + why;
+        return false;
+    }
+
+    bool Count (size_t lo, size_t hi, const char* usage)
+    {
+        if (words.size () < lo || words.size () > hi)
+            return Fail (std::string ("expected \"") + usage + "\"");
+        return true;
+    }
+
+    bool Number (size_t i, double* v)
+    {
+        const std::string& w = words[i];
+        char* end = nullptr;
+        *v = std::strtod (w.c_str (), &end);
+        if (w.empty () || end == nullptr || *end != '\0' || !std::isfinite (*v))
+            return Fail ("\"" + w + "\" is not a number");
+        return true;
+    }
+
+    bool Integer (size_t i, long lo, long hi, long* v)
+    {
+        const std::string& w = words[i];
+        char* end = nullptr;
+        *v = std::strtol (w.c_str (), &end, 10);
+        if (w.empty () || end == nullptr || *end != '\0')
+            return Fail ("\"" + w + "\" is not a whole number");
+        if (*v < lo || *v > hi)
+            return Fail (w + " is not between " + std::to_string (lo) + " and " + std::to_string (hi));
+        return true;
+    }
+
+    bool Item (size_t i, Int16* v)
+    {
+        long n = 0;
+        if (!Integer (i, -32768, 32767, &n))
+            return false;
+        *v = Int16 (n);
+        return true;
+    }
+};
+
+// Words of a line: blanks separate them, a quoted text keeps its blanks
+// (with backslash escapes for quotes and backslashes), # starts a comment.
+bool SplitWords (const std::string& text, std::vector<std::string>* words, std::string* why)
+{
+    words->clear ();
+    size_t i = 0;
+    while (i < text.size ()) {
+        char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::string w;
+            ++i;
+            bool closed = false;
+            while (i < text.size ()) {
+                char d = text[i++];
+                if (d == '\\' && i < text.size () && (text[i] == '"' || text[i] == '\\')) {
+                    w.push_back (text[i++]);
+                } else if (d == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    w.push_back (d);
+                }
+            }
+            if (!closed) {
+                *why = "a quoted text is not closed";
+                return false;
+            }
+            words->push_back (w);
+        } else {
+            size_t j = i;
+            while (j < text.size () && text[j] != ' ' && text[j] != '\t' && text[j] != '\r')
+                ++j;
+            words->push_back (text.substr (i, j - i));
+            i = j;
+        }
+    }
+    return true;
+}
+
+Int16 CommandId (const std::string& w)
+{
+    if (w == "tiles")
+        return TilesCommand;
+    if (w == "accessories")
+        return PlaceAccessoriesCommand;
+    if (w == "delete-accessories")
+        return DeleteAccessoriesCommand;
+    if (w == "cutting-loss")
+        return CuttingLossCommand;
+    char* end = nullptr;
+    long n = std::strtol (w.c_str (), &end, 10);
+    if (!w.empty () && *end == '\0' && n >= TilesCommand && n <= CuttingLossCommand)
+        return Int16 (n);
+    return 0;
+}
+
+bool ParseDialogAction (Parser& p, Step* s)
+{
+    const std::string& a = p.words[2];
+    Action& act = s->action;
+    if (a == "value" || a == "text" || a == "popup" || a == "row") {
+        if (!p.Count (5, 5, "dialog ID value|text|popup|row ITEM VALUE") || !p.Item (3, &act.item))
+            return false;
+        if (a == "text") {
+            act = DGTest::SetText (act.item, p.words[4]);
+            return true;
+        }
+        if (a == "value") {
+            double v = 0;
+            if (!p.Number (4, &v))
+                return false;
+            act = DGTest::SetValue (act.item, v);
+            return true;
+        }
+        Int16 row = 0;
+        if (!p.Item (4, &row))
+            return false;
+        act = a == "popup" ? DGTest::SelectPopup (act.item, row) : DGTest::SelectListRow (act.item, row);
+        return true;
+    }
+    if (a == "click") {
+        if (!p.Count (4, 4, "dialog ID click ITEM") || !p.Item (3, &act.item))
+            return false;
+        act = DGTest::Click (act.item);
+        return true;
+    }
+    if (a == "listclick") {
+        Int16 item = 0, row = 0, x = 0, y = 0;
+        if (!p.Count (7, 7, "dialog ID listclick ITEM ROW X Y") || !p.Item (3, &item) || !p.Item (4, &row) ||
+            !p.Item (5, &x) || !p.Item (6, &y))
+            return false;
+        act = DGTest::ListClick (item, row, x, y);
+        return true;
+    }
+    if (a == "track") {
+        Int16 item = 0;
+        if (!p.Count (4, 5, "dialog ID track ITEM [VALUE]") || !p.Item (3, &item))
+            return false;
+        double v = 0;
+        if (p.words.size () == 5) {
+            if (!p.Number (4, &v))
+                return false;
+            act = DGTest::Track (item, v);
+        } else {
+            act = DGTest::Track (item);
+        }
+        return true;
+    }
+    if (a == "closebox" || a == "hostclose") {
+        if (!p.Count (3, 3, "dialog ID closebox|hostclose"))
+            return false;
+        act = a == "closebox" ? DGTest::CloseBox () : DGTest::HostClose ();
+        return true;
+    }
+    return p.Fail ("unknown dialog action \"" + a + "\"");
+}
+
+bool ParseSetter (Parser& p, Step* s)
+{
+    if (p.words.size () >= 2 && p.words[1] == "place") {
+        s->kind = Step::PlaceSetter;
+        if (!p.Count (4, 4, "setter place X Y"))
+            return false;
+        for (size_t i = 2; i < p.words.size (); ++i) {
+            double v = 0;
+            if (!p.Number (i, &v))
+                return false;
+            s->numbers.push_back (v);
+        }
+        return true;
+    }
+    long n = 0;
+    if (!p.Count (3, 5, "setter N EDIT ...") || !p.Integer (1, 1, 100000, &n))
+        return false;
+    s->setter = Int32 (n);
+    s->word = p.words[2];
+    const std::string& w = s->word;
+    size_t lo = 3, hi = 3;
+    const char* usage = "";
+    if (w == "status" || w == "drag") {
+        if (!p.Count (5, 5, "setter N status|drag EDGE STATUS"))
+            return false;
+        long edge = 0;
+        if (!p.Integer (3, 1, 100000, &edge))
+            return false;
+        int status = StatusFromText (p.words[4]);
+        if (status == 0)
+            return p.Fail ("\"" + p.words[4] + "\" is not a status (1 to 14, or eaves, ridge, ...)");
+        s->numbers = { double (edge), double (status) };
+        return true;
+    }
+    if (w == "param") {
+        if (!p.Count (5, 7, "setter N param NAME VALUE [I [J]]"))
+            return false;
+        s->texts = { p.words[3], p.words[4] };
+        for (size_t i = 5; i < p.words.size (); ++i) {
+            long k = 0;
+            if (!p.Integer (i, 1, 100000, &k))
+                return false;
+            s->numbers.push_back (double (k));
+        }
+        return true;
+    }
+    if (w == "palette") {
+        lo = 5; hi = 5; usage = "setter N palette EDGE DISTANCE";
+    } else if (w == "move") {
+        lo = 5; hi = 6; usage = "setter N move DX DY [DZ]";
+    } else if (w == "turn") {
+        lo = 4; hi = 4; usage = "setter N turn DEGREES";
+    } else if (w == "copy") {
+        lo = 3; hi = 5; usage = "setter N copy [DX DY]";
+    } else if (w == "mirror" || w == "delete") {
+        usage = "setter N mirror|delete";
+    } else {
+        return p.Fail ("unknown edge-setter edit \"" + w + "\"");
+    }
+    if (!p.Count (lo, hi, usage))
+        return false;
+    if (w == "copy" && p.words.size () == 4)
+        return p.Fail (std::string ("expected \"") + usage + "\"");
+    for (size_t i = 3; i < p.words.size (); ++i) {
+        double v = 0;
+        if (!p.Number (i, &v))
+            return false;
+        s->numbers.push_back (v);
+    }
+    return true;
+}
+
+bool ParseLine (Parser& p, Step* s)
+{
+    const std::string& w = p.words[0];
+    s->line = p.line;
+    if (w == "select") {
+        s->kind = Step::Select;
+        if (p.words.size () < 2)
+            return p.Fail ("expected \"select all|none|roofs|walls|fills|objects\" or \"select id|name TEXT...\"");
+        s->word = p.words[1];
+        if (s->word == "id" || s->word == "name") {
+            if (p.words.size () < 3)
+                return p.Fail ("expected \"select id|name TEXT...\"");
+            s->texts.assign (p.words.begin () + 2, p.words.end ());
+            return true;
+        }
+        if (s->word != "all" && s->word != "none" && s->word != "roofs" && s->word != "walls" && s->word != "fills" && s->word != "objects")
+            return p.Fail ("cannot select \"" + s->word + "\"");
+        return p.Count (2, 2, "select all|none|roofs|walls|fills|objects");
+    }
+    if (w == "dialog") {
+        if (!p.Count (3, 99, "dialog ID ACTION ...") || !p.Item (1, &s->id))
+            return false;
+        if (p.words[2] == "next") {
+            s->kind = Step::DialogNext;
+            return p.Count (3, 3, "dialog ID next");
+        }
+        s->kind = Step::Dialog;
+        return ParseDialogAction (p, s);
+    }
+    if (w == "alert") {
+        s->kind = Step::Alert;
+        long b = 0;
+        if (!p.Count (2, 2, "alert BUTTON") || !p.Integer (1, 1, 3, &b))
+            return false;
+        s->id = Int16 (b);
+        return true;
+    }
+    if (w == "command") {
+        s->kind = Step::Command;
+        if (!p.Count (2, 2, "command tiles|accessories|delete-accessories|cutting-loss"))
+            return false;
+        s->id = CommandId (p.words[1]);
+        return s->id != 0 || p.Fail ("unknown command \"" + p.words[1] + "\"");
+    }
+    if (w == "palette") {
+        s->kind = Step::Palette;
+        if (!p.Count (2, 2, "palette finalise|close|closebox"))
+            return false;
+        s->word = p.words[1];
+        if (s->word == "finalize")
+            s->word = "finalise";
+        return s->word == "finalise" || s->word == "close" || s->word == "closebox" ||
+               p.Fail ("unknown palette action \"" + s->word + "\"");
+    }
+    if (w == "setter") {
+        s->kind = Step::Setter;
+        return ParseSetter (p, s);
+    }
+    if (w == "story") {
+        s->kind = Step::Story;
+        long n = 0;
+        if (!p.Count (2, 2, "story INDEX") || !p.Integer (1, -32768, 32767, &n))
+            return false;
+        s->numbers = { double (n) };
+        return true;
+    }
+    if (w == "pick" || w == "cursor") {
+        s->kind = Step::Pick;
+        s->word = w;
+        if (w == "pick" && p.words.size () == 2 && p.words[1] == "cancel") {
+            s->word = "cancel";
+            return true;
+        }
+        if (!p.Count (3, 3, "pick|cursor X Y"))
+            return false;
+        for (size_t i = 1; i < p.words.size (); ++i) {
+            double v = 0;
+            if (!p.Number (i, &v))
+                return false;
+            s->numbers.push_back (v);
+        }
+        return true;
+    }
+    if (w == "list") {
+        s->kind = Step::List;
+        return p.Count (1, 1, "list");
+    }
+    return p.Fail ("unknown step \"" + w + "\"");
+}
+
+std::string Num (double v)
+{
+    std::ostringstream o;
+    o << v;
+    return o.str ();
+}
+
+std::string ActionText (const Action& a)
+{
+    switch (a.kind) {
+        case Action::SetValue:      return "value " + std::to_string (a.item) + " " + Num (a.value);
+        case Action::SetText:       return "text " + std::to_string (a.item) + " \"" + a.text + "\"";
+        case Action::SelectPopup:   return "popup " + std::to_string (a.item) + " " + std::to_string (a.row);
+        case Action::SelectListRow: return "row " + std::to_string (a.item) + " " + std::to_string (a.row);
+        case Action::Click:         return "click " + std::to_string (a.item);
+        case Action::ListClick:     return "listclick " + std::to_string (a.item) + " " + std::to_string (a.row) + " " +
+                                           std::to_string (a.x) + " " + std::to_string (a.y);
+        case Action::Track:         return "track " + std::to_string (a.item) + (a.hasValue ? " " + Num (a.value) : std::string ());
+        case Action::CloseBox:      return "closebox";
+        case Action::HostClose:     return "hostclose";
+    }
+    return "?";
+}
+
+}   // namespace
+
+std::string Step::Text () const
+{
+    std::string t;
+    switch (kind) {
+        case Select:
+            t = "select " + word;
+            for (const std::string& x : texts)
+                t += " " + x;
+            return t;
+        case Dialog:      return "dialog " + std::to_string (id) + " " + ActionText (action);
+        case DialogNext:  return "dialog " + std::to_string (id) + " next";
+        case Alert:       return "alert " + std::to_string (id);
+        case Command:     return "command " + std::to_string (id);
+        case Palette:     return "palette " + word;
+        case Setter:
+            t = "setter " + std::to_string (setter) + " " + word;
+            for (const std::string& x : texts)
+                t += " " + x;
+            break;
+        case PlaceSetter: t = "setter place"; break;
+        case Story:       t = "story"; break;
+        case Pick:        t = word == "cancel" ? "pick cancel" : word; break;
+        case List:        return "list";
+    }
+    for (size_t i = 0; i < numbers.size (); ++i)
+        t += " " + (kind == Setter && (word == "status" || word == "drag") && i == 1 ? std::string (StatusName (int (numbers[i]))) : Num (numbers[i]));
+    return t;
+}
+
+bool ParseSession (const std::string& text, std::vector<Step>* steps, std::string* error)
+{
+    steps->clear ();
+    Parser p;
+    std::istringstream in (text);
+    std::string line;
+    while (std::getline (in, line)) {
+        ++p.line;
+        std::string why;
+        if (!SplitWords (line, &p.words, &why)) {
+            p.Fail (why);
+            break;
+        }
+        if (p.words.empty ())
+            continue;
+        Step s;
+        if (!ParseLine (p, &s))
+            break;
+        steps->push_back (s);
+    }
+    if (!p.error.empty ()) {
+        *error = p.error;
+        steps->clear ();
+        return false;
+    }
+    return true;
+}
+
+std::vector<Step> DefaultSession ()
+{
+    std::vector<Step> s (6);
+    s[0].kind = Step::Select;
+    s[0].word = "all";
+    s[1].kind = Step::Dialog;
+    s[1].id = TileDialog;
+    s[1].action = DGTest::SelectPopup (TileDialogSnowGuard, 2);
+    s[2].kind = Step::Dialog;
+    s[2].id = TileDialog;
+    s[2].action = DGTest::Click (TileDialogOk);
+    s[3].kind = Step::Alert;
+    s[3].id = 2;                                   // "Igen" to a foil warning
+    s[4].kind = Step::Command;
+    s[4].id = TilesCommand;
+    s[5].kind = Step::Palette;
+    s[5].word = "finalise";
+    s[5].optional = true;
+    return s;
+}
+
+namespace {
+
+struct Runner {
+    SessionResult                              result;
+    std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
+    std::vector<API_Coord>                     moves;            // cursor positions of the next point input
+    int                                        answers = 0;      // alert answers queued
+    size_t                                     alertsBefore = 0; // alerts shown before the first answer
+    std::FILE*                                 out = stdout;
+
+    std::vector<Action>& ScriptOf (Int16 dialId, bool fresh)
+    {
+        for (auto it = pending.rbegin (); it != pending.rend () && !fresh; ++it)
+            if (it->first == dialId)
+                return it->second;
+        pending.emplace_back (dialId, std::vector<Action> ());
+        return pending.back ().second;
+    }
+
+    void QueuePending ()
+    {
+        for (auto& p : pending)
+            DGTest::QueueDialog (p.first, p.second);
+        pending.clear ();
+    }
+
+    bool Select (const Step& s, std::string* error)
+    {
+        Host::Project& p = Host::St ().project;
+        std::vector<API_Guid> chosen;
+        for (const Host::Element& e : p.elements) {
+            Int32 t = e.Type ();
+            bool take = s.word == "all" ? t != ElemType_Marker :
+                        s.word == "roofs" ? t == ElemType_Roof :
+                        s.word == "walls" ? t == ElemType_Wall :
+                        s.word == "fills" ? t == ElemType_Fill :
+                        s.word == "objects" ? t == ElemType_Object : false;
+            if (s.word == "id" && t == ElemType_Roof)
+                for (const std::string& id : s.texts)
+                    take = take || id == e.record.roof.idText;
+            if (s.word == "name" && t == ElemType_Object)
+                for (const std::string& name : s.texts)
+                    take = take || name == std::string (e.record.object.name, strnlen (e.record.object.name, sizeof e.record.object.name));
+            if (take)
+                chosen.push_back (e.Guid ());
+        }
+        if ((s.word == "id" || s.word == "name") && chosen.size () < s.texts.size ()) {
+            *error = s.word == "id" ? "not every id names a roof of the project" : "not every name names an object of the project";
+            return false;
+        }
+        Host::Select (chosen);
+        return true;
+    }
+
+    // The planes the tiling reads: those of the selected roofs, unless the
+    // selection holds tile objects (then the command changes those).
+    void PlanesToRead (int* roofs, int* planes)
+    {
+        *roofs = *planes = 0;
+        for (const API_Guid& g : Host::St ().project.selection) {
+            const Host::Element* e = Host::FindElement (g);
+            if (e != nullptr && IsTileObject (*e)) {
+                *roofs = *planes = 0;
+                return;
+            }
+            if (e != nullptr && e->Type () == ElemType_Roof) {
+                ++*roofs;
+                *planes += int (e->topPlanes.size ());
+            }
+        }
+    }
+
+    bool Command (const Step& s, std::FILE* echo)
+    {
+        QueuePending ();
+        size_t reports = Host::St ().reports.size ();
+        size_t alerts = DGTest::Alerts ().size ();
+        size_t messages = DGTest::Messages ().size ();
+        int roofs = 0, planes = 0;
+        PlanesToRead (&roofs, &planes);
+        auto start = std::chrono::steady_clock::now ();
+        GSErrCode err = Host::RunCommand (s.id);
+        double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+        // Whether the tile dialog opened in this command and closed with OK.
+        bool opened = false;
+        for (size_t i = messages; i < DGTest::Messages ().size (); ++i)
+            opened = opened || (DGTest::Messages ()[i].dialId == TileDialog && DGTest::Messages ()[i].message == DG_MSG_INIT);
+        const DGTest::DialogState* tile = DGTest::LastDialog (TileDialog);
+        if (s.id == TilesCommand && opened && tile != nullptr && tile->result == TileDialogOk) {
+            result.tilingSeconds += seconds;
+            ++result.tilingRuns;
+            result.roofsRead += roofs;
+            result.planesRead += planes;
+            // Every way the tiling can end shows something, unless this
+            // add-on build does not tile at all.
+            bool onlyFoilWarning = true;
+            for (size_t i = alerts; i < DGTest::Alerts ().size (); ++i)
+                onlyFoilWarning = onlyFoilWarning && DGTest::Alerts ()[i].button2 == "Igen";
+            if (!Host::EdgePaletteOpen () && Host::St ().reports.size () == reports && onlyFoilWarning)
+                result.tilingSilent = true;
+        }
+        if (echo != nullptr)
+            std::fprintf (echo, "  result %d\n", int (err));
+        for (Int16 id : { TileDialog, Int16 (32505), Int16 (32501), Int16 (32503) }) {
+            Int32 left = DGTest::PendingScriptCount (id);
+            if (left > 0)
+                result.warnings.push_back ("line " + std::to_string (s.line) + ": dialog " + std::to_string (id) +
+                                           " did not open for " + std::to_string (left) + " queued script(s)");
+        }
+        return true;
+    }
+
+    bool Palette (const Step& s, std::string* error)
+    {
+        if (!Host::EdgePaletteOpen () && s.optional) {
+            result.warnings.push_back ("the edge palette is not open: nothing to finalise");
+            return true;
+        }
+        if (s.word != "finalise")
+            return Host::CloseEdgePalette (s.word == "closebox", error);
+        auto start = std::chrono::steady_clock::now ();
+        bool done = Host::PressFinalise (error);
+        result.tilingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+        return done;
+    }
+
+    bool Setter (const Step& s, std::string* error)
+    {
+        const std::vector<double>& n = s.numbers;
+        if (s.kind == Step::PlaceSetter)
+            return Host::PlaceEdgeSetterByHand (n[0], n[1], nullptr, error);
+        std::vector<API_Guid> setters = Host::EdgeSetterObjects ();
+        if (size_t (s.setter) > setters.size ()) {
+            *error = "there are " + std::to_string (setters.size ()) + " edge-setters, not " + std::to_string (s.setter);
+            return false;
+        }
+        const API_Guid& g = setters[size_t (s.setter - 1)];
+        if (s.word == "status")
+            return Host::SetStatusInSettings (g, Int32 (n[0]), Int32 (n[1]), error);
+        if (s.word == "drag")
+            return Host::DragStatusTo (g, Int32 (n[0]), Int32 (n[1]), error);
+        if (s.word == "palette")
+            return Host::DragPaletteHotspot (g, Int32 (n[0]), n[1], error);
+        if (s.word == "param") {
+            char* end = nullptr;
+            double v = std::strtod (s.texts[1].c_str (), &end);
+            Gdl::Scalar value = end != nullptr && *end == '\0' && !s.texts[1].empty () ? Gdl::Scalar::Num (v) : Gdl::Scalar::Text (s.texts[1]);
+            return Host::SetObjectParameter (g, s.texts[0], value, n.size () > 0 ? Int32 (n[0]) : 0, n.size () > 1 ? Int32 (n[1]) : 0, error);
+        }
+        if (s.word == "move")
+            return Host::MoveElement (g, n[0], n[1], n.size () > 2 ? n[2] : 0.0, error);
+        if (s.word == "turn")
+            return Host::TurnElement (g, n[0] * Pi / 180.0, error);
+        if (s.word == "mirror")
+            return Host::MirrorElement (g, error);
+        if (s.word == "delete")
+            return Host::DeleteElement (g, error);
+        return Host::CopyElement (g, n.size () > 1 ? n[0] : 0.0, n.size () > 1 ? n[1] : 0.0, nullptr, error);
+    }
+
+    bool Story (const Step& s, std::string* error)
+    {
+        return Host::SetActiveStory (Int16 (s.numbers[0]), error);
+    }
+
+    // Point input for the next 'IPOI': the cursor's way, then a click or Esc.
+    void Pick (const Step& s)
+    {
+        if (s.word == "cursor") {
+            moves.push_back (API_Coord { s.numbers[0], s.numbers[1] });
+            return;
+        }
+        if (s.word == "cancel")
+            HostInput::QueueCancel (moves);
+        else
+            HostInput::QueuePick (moves, API_Coord { s.numbers[0], s.numbers[1] });
+        moves.clear ();
+    }
+
+    bool Run (const Step& s, std::FILE* echo, std::string* error)
+    {
+        switch (s.kind) {
+            case Step::Select:      return Select (s, error);
+            case Step::Dialog:      ScriptOf (s.id, false).push_back (s.action); return true;
+            case Step::DialogNext:  ScriptOf (s.id, true); return true;
+            case Step::Alert:
+                if (answers++ == 0)
+                    alertsBefore = DGTest::Alerts ().size ();
+                DGTest::QueueAlertAnswer (s.id);
+                return true;
+            case Step::Command:     return Command (s, echo);
+            case Step::Palette:     return Palette (s, error);
+            case Step::Setter:
+            case Step::PlaceSetter: return Setter (s, error);
+            case Step::Story:       return Story (s, error);
+            case Step::Pick:        Pick (s); return true;
+            case Step::List:        PrintEdgeListing (out); return true;
+        }
+        return false;
+    }
+};
+
+}   // namespace
+
+SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out)
+{
+    Runner r;
+    r.out = out;
+    for (const Step& s : steps) {
+        if (echo != nullptr)
+            std::fprintf (echo, "> %s\n", s.Text ().c_str ());
+        std::string why;
+        if (!r.Run (s, echo, &why)) {
+            r.result.ok = false;
+            r.result.error = (s.line > 0 ? "line " + std::to_string (s.line) + " (" : std::string ("(")) + s.Text () + "): " + why;
+            return r.result;
+        }
+    }
+    if (!r.pending.empty ()) {
+        for (const auto& p : r.pending)
+            r.result.warnings.push_back ("the actions for dialog " + std::to_string (p.first) + " were followed by no command");
+    }
+    // A script's answers that no alert took (the default session's "Igen"
+    // is there only in case the foil warning comes).
+    size_t shown = DGTest::Alerts ().size () - r.alertsBefore;
+    bool scripted = !steps.empty () && steps.front ().line > 0;
+    if (scripted && size_t (r.answers) > shown)
+        r.result.warnings.push_back (std::to_string (size_t (r.answers) - shown) + " alert answer(s) unused: fewer alerts came");
+    if (HostInput::PendingPointScripts () > 0)
+        r.result.warnings.push_back (std::to_string (HostInput::PendingPointScripts ()) + " point input(s) unused: no command asked for a point");
+    if (!r.moves.empty ())
+        r.result.warnings.push_back ("cursor positions without a pick or cancel after them");
+    return r.result;
+}
+
+}   // namespace FrontEnd

@@ -1,0 +1,59 @@
+// Sessions: what the user does in the host, step by step. A session script
+// is a text file with one step per line (README.md, "Session scripts").
+#ifndef FRONTEND_SESSION_HPP
+#define FRONTEND_SESSION_HPP
+
+#include "DGTest.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace FrontEnd {
+
+constexpr Int16 TilesCommand = 32500;
+constexpr Int16 PlaceAccessoriesCommand = 32501;
+constexpr Int16 DeleteAccessoriesCommand = 32502;
+constexpr Int16 CuttingLossCommand = 32503;
+constexpr Int16 TileDialog = 32504;
+constexpr Int16 TileDialogOk = 1;
+constexpr Int16 TileDialogSnowGuard = 19;
+
+struct Step {
+    enum Kind { Select, Dialog, DialogNext, Alert, Command, Palette, Setter, PlaceSetter, Story, Pick, List } kind = Select;
+    int                      line = 0;       // in the script; 0 for built-in steps
+    std::string              word;           // select: what; palette: finalise/close/closebox; setter: the edit; pick: pick/cursor/cancel
+    std::vector<std::string> texts;          // select id: the ids
+    std::vector<double>      numbers;        // setter, place, pick and story arguments
+    Int16                    id = 0;         // dialog id, command id, alert button
+    Int32                    setter = 0;     // the n-th edge-setter, from 1
+    DGTest::Action           action;         // dialog steps
+    bool                     optional = false;   // palette: nothing to do when it is not open
+
+    std::string Text () const;               // the step as a script line
+};
+
+// Parses a script. False with "line N: reason" on the first bad line.
+bool ParseSession (const std::string& text, std::vector<Step>* steps, std::string* error);
+// Select everything, roof tiling with the catalogue's defaults but the second
+// snow-guard mode, "Igen" to a foil warning, finalise the palette.
+std::vector<Step> DefaultSession ();
+
+struct SessionResult {
+    bool        ok = true;
+    std::string error;                       // "line N (step): reason"
+    std::vector<std::string> warnings;
+    int         tilingRuns = 0;
+    int         planesRead = 0;              // top planes of the roofs selected at each tiling
+    int         roofsRead = 0;
+    double      tilingSeconds = 0.0;         // tiling commands and palette finalising
+    bool        tilingSilent = false;        // a tiling ended with no palette, report or alert
+};
+
+// Runs the steps against the loaded add-on; each step is echoed to 'echo'
+// unless it is null; listing steps print to 'out'.
+SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out = stdout);
+
+}   // namespace FrontEnd
+
+#endif
