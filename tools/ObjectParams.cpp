@@ -7,7 +7,6 @@
 namespace {
 
 constexpr size_t MainGuidLength = 38;
-constexpr Int32 TextUnits = 1024;
 
 }   // namespace
 
