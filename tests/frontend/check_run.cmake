@@ -13,6 +13,7 @@
 #   EXPECT                           regular expressions, separated by @@, that the
 #                                    output must match
 #   EXPECT_SVG                       the same for the plan drawing
+#   EXPECT_JSON                      the same for the resulting project
 cmake_minimum_required(VERSION 3.20)
 
 set(args ${PROJECT} --out ${OUT})
@@ -83,6 +84,12 @@ string(REPLACE "@@" ";" patterns "${EXPECT_SVG}")
 foreach(pattern IN LISTS patterns)
     if(NOT svg MATCHES "${pattern}")
         message(FATAL_ERROR "the plan does not match \"${pattern}\"")
+    endif()
+endforeach()
+string(REPLACE "@@" ";" patterns "${EXPECT_JSON}")
+foreach(pattern IN LISTS patterns)
+    if(NOT json MATCHES "${pattern}")
+        message(FATAL_ERROR "the resulting project does not match \"${pattern}\"")
     endif()
 endforeach()
 if(NOT svg MATCHES "^<\\?xml" OR NOT svg MATCHES "</svg>\n$")
