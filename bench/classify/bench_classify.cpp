@@ -69,15 +69,7 @@ std::vector<API_Guid> MakeEstate (int roofs, ExportedFuncAddrs* entries)
             planes.push_back (Plane (c, dx, dy));
         API_Guid g = Host::AddRoof (planes);
         // A top surface of its own material, so that the reader needs no dialog.
-        RoofPart& r = Host::FindElementToChange (g)->record.roof;
-        r.structure = 0;
-        r.buildingMaterial = 1;
-        r.topMat.material = 1;
-        r.sideMat.material = 2;
-        r.botMat.material = 3;
-#if SDV_HOST_VERSION >= 17
-        r.topMat.overridden = 1;
-#endif
+        Host::GiveRoofDistinctTop (g);
         guids.push_back (g);
     }
     return guids;

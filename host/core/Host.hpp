@@ -134,6 +134,9 @@ const Element* FindElement (const API_Guid& guid);
 // The slope of a top plane, radians.
 double        PlanePitch (const RoofTopPlane& plane);
 Element*      FindElementToChange (const API_Guid& guid);
+// Gives a roof a basic structure of building material 1 with its top in
+// material 1 (sides 2, bottom 3), so that the reader can tell its top apart.
+void          GiveRoofDistinctTop (const API_Guid& roof);
 void          AddMaterial (Int16 index, const std::string& name);
 void          AddBuildingMaterial (Int16 index, const std::string& name, Int16 surfaceMaterial);
 void          AddComposite (Int16 index, const std::string& name, const std::vector<Int16>& skins);

@@ -63,6 +63,22 @@ double PlanePitch (const RoofTopPlane& plane)
     return std::atan2 (h, std::fabs (nz));
 }
 
+void GiveRoofDistinctTop (const API_Guid& roof)
+{
+    Element* e = FindElementToChange (roof);
+    if (e == nullptr)
+        return;
+    RoofPart& r = e->record.roof;
+    r.structure = 0;
+    r.buildingMaterial = 1;
+    r.topMat.material = 1;
+    r.sideMat.material = 2;
+    r.botMat.material = 3;
+#if SDV_HOST_VERSION >= 17
+    r.topMat.overridden = 1;
+#endif
+}
+
 API_Guid AddRoof (const std::vector<RoofTopPlane>& planes, double thickness, Int16 layer, Int16 story)
 {
     API_Guid guid = AddElement (ElemType_Roof, layer, story);

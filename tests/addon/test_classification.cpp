@@ -147,15 +147,7 @@ protected:
     void ReadRoof (const std::vector<Host::RoofTopPlane>& planes)
     {
         API_Guid g = Host::AddRoof (planes);
-        RoofPart& r = Host::FindElementToChange (g)->record.roof;
-        r.structure = 0;
-        r.buildingMaterial = 1;
-        r.topMat.material = 1;
-        r.sideMat.material = 2;
-        r.botMat.material = 3;
-#if SDV_HOST_VERSION >= 17
-        r.topMat.overridden = 1;
-#endif
+        Host::GiveRoofDistinctTop (g);
         ASSERT_EQ (ReadRoofPlanes (g, NullGuid), NoError);
     }
 

@@ -648,15 +648,7 @@ protected:
         Host::RoofTopPlane plane;
         plane.contours.push_back (ring);
         API_Guid g = Host::AddRoof ({ plane });
-        RoofPart& r = Host::FindElementToChange (g)->record.roof;
-        r.structure = 0;
-        r.buildingMaterial = 1;
-        r.topMat.material = 1;
-        r.sideMat.material = 2;
-        r.botMat.material = 3;
-#if SDV_HOST_VERSION >= 17
-        r.topMat.overridden = 1;
-#endif
+        Host::GiveRoofDistinctTop (g);
         return g;
     }
 };
