@@ -48,19 +48,6 @@ void KillStories (StoryInfo* stories)
     BMKillHandle (reinterpret_cast<GSHandle*> (&stories->data));
 }
 
-// The level of a story of the list; false when the index lies outside it.
-bool StoryLevel (const StoryInfo& stories, Int32 storyIndex, double* level)
-{
-    if (stories.data == nullptr)
-        return false;
-    Int32 count = BMGetHandleSize (reinterpret_cast<GSHandle> (stories.data)) / Int32 (sizeof (StoryItem));
-    Int32 pos = storyIndex - Int32 (stories.firstStory);
-    if (pos < 0 || pos >= count)
-        return false;
-    *level = (*stories.data)[pos].level;
-    return true;
-}
-
 // Calls f (k) for every edge k of the plane: the steps from one contour's
 // closing repeat to the next contour's first vertex are no edges.
 template <typename F>
@@ -83,26 +70,20 @@ void ForEachEdge (const RoofPlane& plane, F f)
     }
 }
 
-// The values of an array parameter with at least rows × cols cells, or null
-// when it has fewer: nothing is read past what the object holds.
-const double* ArrayOf (const ElementMemo& memo, const char* name, Int32 rows, Int32 cols)
+// The values of an array parameter with at least rows × cols cells, and its
+// row length; null when it has fewer: nothing is read past what the object holds.
+const double* ArrayOf (const ElementMemo& memo, const char* name, Int32 rows, Int32 cols, Int32* stride)
 {
     const AddParRecord* p = FindParam (memo, name);
     if (p == nullptr || p->typeMod != 2 || p->value.array == nullptr || p->dim1 < rows)
         return nullptr;
-    Int32 stride = p->dim2 > 0 ? p->dim2 : 1;
-    if (stride < cols)
+    *stride = p->dim2 > 0 ? p->dim2 : 1;
+    if (*stride < cols)
         return nullptr;
     Int32 have = BMGetHandleSize (p->value.array) / Int32 (sizeof (double));
-    if (rows > 0 && Int64 (rows) * stride > Int64 (have))
+    if (rows > 0 && Int64 (rows) * *stride > Int64 (have))
         return nullptr;
     return reinterpret_cast<const double*> (*p->value.array);
-}
-
-Int32 Stride (const ElementMemo& memo, const char* name)
-{
-    const AddParRecord* p = FindParam (memo, name);
-    return p != nullptr && p->dim2 > 0 ? p->dim2 : 1;
 }
 
 double Truncated (double v)
@@ -417,9 +398,10 @@ ObjectResult FinalizeObject (const API_Guid& guid, const StoryInfo& stories, boo
     }
     Int32 nEdge = IntParam (memo, "nEdge");
     Int32 dummyIndex = IntParam (memo, "dummyIndex");
-    const double* status = ArrayOf (memo, "iEdgeStatus", nEdge, 1);
-    const double* proposed = ArrayOf (memo, "iApiStatus", nEdge, 1);
-    const double* coords = ArrayOf (memo, "edgeCoords", nEdge, 6);
+    Int32 statusStride = 1, proposedStride = 1, coordStride = 1;
+    const double* status = ArrayOf (memo, "iEdgeStatus", nEdge, 1, &statusStride);
+    const double* proposed = ArrayOf (memo, "iApiStatus", nEdge, 1, &proposedStride);
+    const double* coords = ArrayOf (memo, "edgeCoords", nEdge, 6, &coordStride);
     // The heights are rebuilt on the object's own story, whichever is active.
     double level = 0.0;
     if (ParamCount (memo) == 0 || dummyIndex == 0 || nEdge < 1 || status == nullptr || proposed == nullptr ||
@@ -434,9 +416,6 @@ ObjectResult FinalizeObject (const API_Guid& guid, const StoryInfo& stories, boo
         return ObjectResult::Failed;
     }
     DummyEdge* edges = reinterpret_cast<DummyEdge*> (*records);
-    Int32 statusStride = Stride (memo, "iEdgeStatus");
-    Int32 proposedStride = Stride (memo, "iApiStatus");
-    Int32 coordStride = Stride (memo, "edgeCoords");
     const double x = element.object.pos.x, y = element.object.pos.y, z = element.object.level + level;
     for (Int32 i = 0; i < nEdge; ++i) {
         Int32 s = Int32 (Truncated (status[i * statusStride]));
@@ -556,6 +535,18 @@ EdgeCode DummyStatusToEdgeCode (DummyStatus status, EdgeKind kind)
 }
 
 // ---------------------------------------------------------------- operations
+
+bool StoryLevel (const StoryInfo& stories, Int32 storyIndex, double* level)
+{
+    if (stories.data == nullptr)
+        return false;
+    Int32 count = BMGetHandleSize (reinterpret_cast<GSHandle> (stories.data)) / Int32 (sizeof (StoryItem));
+    Int32 pos = storyIndex - Int32 (stories.firstStory);
+    if (pos < 0 || pos >= count)
+        return false;
+    *level = (*stories.data)[pos].level;
+    return true;
+}
 
 void FreeDummyList (void)
 {

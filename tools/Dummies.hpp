@@ -60,6 +60,9 @@ constexpr size_t EdgeSetterIdLength = 38;
 constexpr Int16 EdgePalette = 32511;
 constexpr Int16 EdgePaletteFinaliseItem = 1;
 
+// The level of a story of the host's list; false when the index lies outside it.
+bool StoryLevel (const StoryInfo& stories, Int32 storyIndex, double* level);
+
 void FreeDummyList (void);
 bool PlaceDummies (void);
 bool FinalizeDummies (void);

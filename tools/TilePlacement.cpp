@@ -82,7 +82,7 @@ double AngleOf (double run, double rise)
 
 bool Meets (const RoofPlane& m, UInt32 j, const API_Coord3D& q)
 {
-    return NearPoint ((*m.vertices)[j], q) || NearPoint ((*m.vertices)[(j + 1) % m.vertexCount], q);
+    return NearPoint ((*m.vertices)[j], q) || NearPoint ((*m.vertices)[j + 1], q);
 }
 
 bool HipJunction (Int32 a, UInt32 k, const API_Coord3D& q, double ex, double ey)
@@ -92,12 +92,12 @@ bool HipJunction (Int32 a, UInt32 k, const API_Coord3D& q, double ex, double ey)
     for (UInt32 m = 0; m < RoofPlanes.planeCount; ++m) {
         const RoofPlane& pm = PlaneAt (Int32 (m));
         Int32 d = 0;
-        for (UInt32 j = 0; pm.vertexCount > 0 && j + 1 < pm.vertexCount; ++j) {
+        for (UInt32 j = 0; j + 1 < pm.vertexCount; ++j) {
             EdgeCode code = (*pm.edgeCodes)[j];
             if ((code != edgecode_ridge && code != edgecode_hip) || EdgesCoincide (UInt32 (a), k, m, j) || !Meets (pm, j, q))
                 continue;
             API_Coord3D s = (*pm.vertices)[j];
-            API_Coord3D e = (*pm.vertices)[(j + 1) % pm.vertexCount];
+            API_Coord3D e = (*pm.vertices)[j + 1];
             ++n;
             const API_Coord3D* cmp = slot[(d + n - 1) % 2];
             bool equal = (NearPoint (s, cmp[0]) && NearPoint (e, cmp[1])) || (NearPoint (s, cmp[1]) && NearPoint (e, cmp[0]));
@@ -133,7 +133,7 @@ Int32 EndTreatment (Int32 a, UInt32 k, EdgeCode code, const API_Coord3D& q, bool
     Int32 meeting = 0, ridges = 0, hips = 0;
     for (UInt32 m = 0; m < RoofPlanes.planeCount; ++m) {
         const RoofPlane& pm = PlaneAt (Int32 (m));
-        for (UInt32 j = 0; pm.vertexCount > 0 && j + 1 < pm.vertexCount; ++j) {
+        for (UInt32 j = 0; j + 1 < pm.vertexCount; ++j) {
             EdgeCode c = (*pm.edgeCodes)[j];
             if (EdgesCoincide (UInt32 (a), k, m, j) || !Meets (pm, j, q))
                 continue;
@@ -295,7 +295,7 @@ void Ridge (Int32 a, UInt32 k, double baseZ)
     if (!(code == edgecode_ridge || code == edgecode_hip || (code == edgecode_shed_ridge && TileSettings.shedRidgeObjects != 0)))
         return;
     API_Coord3D p1 = (*PlaneAt (a).vertices)[k];
-    API_Coord3D p2 = (*PlaneAt (a).vertices)[(k + 1) % PlaneAt (a).vertexCount];
+    API_Coord3D p2 = (*PlaneAt (a).vertices)[k + 1];
     if (p1.z > p2.z) {
         API_Coord3D t = p1;
         p1 = p2;
@@ -348,7 +348,7 @@ void Ridge (Int32 a, UInt32 k, double baseZ)
             if (Int32 (m) == a)
                 continue;
             RoofPlane& pm = PlaneAt (Int32 (m));
-            for (UInt32 j = 0; pm.vertexCount > 0 && j + 1 < pm.vertexCount; ++j) {
+            for (UInt32 j = 0; j + 1 < pm.vertexCount; ++j) {
                 const API_Coord3D& s1 = (*pm.vertices)[j];
                 const API_Coord3D& s2 = (*pm.vertices)[j + 1];
                 if ((NearPoint (s1, p1) && NearPoint (s2, p2)) || (NearPoint (s1, p2) && NearPoint (s2, p1)))

@@ -28,9 +28,9 @@ void Release (TilingRun& run)
     BMKillHandle (reinterpret_cast<GSHandle*> (&run.items));
 }
 
-void SwitchGroups ()
+GSErrCode SwitchGroups ()
 {
-    ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr);
+    return ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr);
 }
 
 // The run ends on a failure: nothing of it is kept.
@@ -120,14 +120,13 @@ Step ReadWall (const SelectionItem& item)
         return Step::Stop;
     }
     // A story outside the list is a broken element, not a level to guess.
-    Int32 storyCount = BMGetHandleSize (reinterpret_cast<GSHandle> (stories.data)) / Int32 (sizeof (StoryItem));
-    Int32 pos = Int32 (wall.header.floorInd) - Int32 (stories.firstStory);
+    double level = 0.0;
     Step step = Step::Go;
-    if (stories.data == nullptr || pos < 0 || pos >= storyCount) {
+    if (!StoryLevel (stories, wall.header.floorInd, &level)) {
         ReportText (GetResString (68));
         step = Step::Stop;
     } else {
-        double zLow = (*stories.data)[pos].level + wall.wall.bottomOffset;
+        double zLow = level + wall.wall.bottomOffset;
         double zHigh = zLow + wall.wall.height;
         Int32 n = OutlinePoints (memo, wall.wall.polyCoordNum);
         for (Int32 j = 1; j < n; ++j) {
@@ -208,7 +207,7 @@ Int16 OpenPalette ()
 Step PrepareReview (TilingRun& run)
 {
     if (run.suspended) {
-        if (ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr) != NoError) {
+        if (SwitchGroups () != NoError) {
             ReportText (GetResString (18));
             return Step::Stop;
         }
@@ -289,7 +288,7 @@ void DoTiles (void)
     if (OpenPalette () != 0)
         PaletteOpenFlag = true;
     // Suspension goes back also when the palette did not open.
-    if (run.groupsOff && ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr) != NoError) {
+    if (run.groupsOff && SwitchGroups () != NoError) {
         ReportText (GetResString (18));
         FreeRoofPlanes ();
         ClearSegments (&WallLines);
