@@ -468,6 +468,20 @@ void Finalise ()
     }
 }
 
+// Either end of the palette: the action and the release of the run, in one
+// change bracket with group suspension on; nothing when it cannot be switched on.
+void EndRun (void (*action) ())
+{
+    HostOpenChangeBracket (nullptr);
+    bool wasOn = false;
+    if (SuspendGroups (&wasOn)) {
+        action ();
+        ReleaseRun ();
+        RestoreGroups (wasOn);
+    }
+    HostCloseChangeBracket ();
+}
+
 }   // namespace
 
 // ---------------------------------------------------------------- statuses
@@ -685,32 +699,14 @@ Int16 EdgePalette_Handler (Int16 message, Int16 /*dialId*/, Int16 item, DGUserDa
             return DG_CLOSEBOX;
         if (item != EdgePaletteFinaliseItem)
             return 0;
-        HostOpenChangeBracket (nullptr);
-        bool wasOn = false;
-        if (!SuspendGroups (&wasOn)) {
-            HostCloseChangeBracket ();
-            return EdgePaletteFinaliseItem;
-        }
-        Finalise ();
-        ReleaseRun ();
-        RestoreGroups (wasOn);
-        HostCloseChangeBracket ();
+        EndRun (Finalise);
         return EdgePaletteFinaliseItem;
     }
     if (message == DG_MSG_CLOSE) {
         PaletteOpenFlag = false;
         if (item == EdgePaletteFinaliseItem)
             return 0;
-        HostOpenChangeBracket (nullptr);
-        bool wasOn = false;
-        if (!SuspendGroups (&wasOn)) {
-            HostCloseChangeBracket ();
-            return 0;
-        }
-        DeleteDummies ();
-        ReleaseRun ();
-        RestoreGroups (wasOn);
-        HostCloseChangeBracket ();
+        EndRun ([] { DeleteDummies (); });
     }
     return 0;
 }
