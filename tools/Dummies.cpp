@@ -2,6 +2,7 @@
 
 #include "MenuDispatch.hpp"
 #include "Messages.hpp"
+#include "ObjectParams.hpp"
 #include "PartParams.hpp"
 #include "TempLibrary.hpp"
 #include "TilePlacement.hpp"
@@ -14,7 +15,7 @@
 
 DummyEntryList DummyList = {};
 
-const char EdgeSetterSearchText[] = "{87E846A9-898D-47D3-80C6-82561FFA3251}-{00000000-0000-0000-0000-000000000000}";
+const char EdgeSetterGuidText[] = "{87E846A9-898D-47D3-80C6-82561FFA3251}";
 
 namespace {
 
@@ -120,7 +121,7 @@ bool ObjectIsEdgeSetter (const ElementRecord& element, GSErrCode* err)
 #endif
         return false;
     }
-    return std::strncmp (part.ownUnID, EdgeSetterSearchText, EdgeSetterIdLength) == 0;
+    return IsPartOf (part, EdgeSetterGuidText);
 }
 
 GSErrCode ListObjects (GS::Array<API_Guid>* guids)
@@ -250,8 +251,7 @@ bool PlaceCollected (UInt32 g, const EdgeArray& a, double storyLevel)
 {
     LibPartRecord part;
     std::memset (&part, 0, sizeof part);
-    part.typeID = LibPartType_Object;
-    std::snprintf (part.ownUnID, sizeof part.ownUnID, "%s", EdgeSetterSearchText);
+    SetPartSearchText (&part, EdgeSetterGuidText);
     GSErrCode err = ACAPI_LibPart_Search (&part, false, false);
     if (err != NoError) {
         ErrorAlert (GetResString (61), err);

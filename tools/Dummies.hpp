@@ -52,10 +52,8 @@ struct DummyEdge {
     DummyStatus status;
 };
 
-// The identifier text the part is searched with, and the part's main GUID
-// that every edge-setter's identifier starts with.
-extern const char EdgeSetterSearchText[];
-constexpr size_t EdgeSetterIdLength = 38;
+// The edge-setter part's main GUID.
+extern const char EdgeSetterGuidText[];
 
 constexpr Int16 EdgePalette = 32511;
 constexpr Int16 EdgePaletteFinaliseItem = 1;

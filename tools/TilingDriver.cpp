@@ -3,6 +3,7 @@
 #include "Dummies.hpp"
 #include "MenuDispatch.hpp"
 #include "Messages.hpp"
+#include "ObjectParams.hpp"
 #include "../geometry/EdgeClassification.hpp"
 #include "../geometry/Obstacles.hpp"
 #include "../geometry/RoofPlanes.hpp"
@@ -247,22 +248,14 @@ void DoTiles (void)
 
     TilingRun run;
     std::memset (&run, 0, sizeof run);
-#if SDV_HOST_VERSION >= 18
-    GSErrCode err = HostSelectionGet (&run.info, &run.items, true, true, 0);
-#else
-    GSErrCode err = HostSelectionGet (&run.info, &run.items, 1);
-#endif
+    GSErrCode err = ReadSelection (&run.info, &run.items);
     if (err != NoError || run.info.typeID != SelType_Elements) {
         Release (run);
         ReportText (GetResString (16));
         return;
     }
     // Room for a head per selected element; the items the host handed over bound the count.
-    Int32 held = run.items != nullptr ? BMGetHandleSize (reinterpret_cast<GSHandle> (run.items)) / Int32 (sizeof (SelectionItem)) : 0;
-    Int32 selected = run.info.sel_nElem < held ? run.info.sel_nElem : held;
-    if (selected < 0)
-        selected = 0;
-    run.heads = BMAllocateHandle (Int32 (selected * sizeof (ElementHead)), 0, 0);
+    run.heads = BMAllocateHandle (Int32 (SelectionItemCount (run.info, run.items) * sizeof (ElementHead)), 0, 0);
     if (run.heads == nullptr) {
         Release (run);
         ReportText (GetResString (17));
