@@ -2,6 +2,7 @@
 
 #include "DialogText.hpp"
 #include "Messages.hpp"
+#include "ObjectParams.hpp"
 #include "Settings.hpp"
 #include "TextCopy.hpp"
 #include "TileSettings.hpp"
@@ -78,6 +79,13 @@ void FillCodePopup (Int16 dialId, Int16 item, const CodeEntry* entries, Int32 co
     }
     if (count > 0)
         DGPopUpSelectItem (dialId, item, Int16 (found + 1 > 0 ? found + 1 : 1));
+}
+
+// The flags of the values that come with a chosen tile type and colour.
+void MarkPairChosen (TileSettingsRecord& s, Int32 flag)
+{
+    s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = flag;
+    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = flag;
 }
 
 void EnableOkBySnowGuard (Int16 dialId)
@@ -168,15 +176,10 @@ double MinimumSelectedPitch ()
     SelectionInfo info;
     std::memset (&info, 0, sizeof info);
     SelectionItemHandle items = nullptr;
-#if SDV_HOST_VERSION >= 18
-    GSErrCode err = HostSelectionGet (&info, &items, true, true, 0);
-#else
-    GSErrCode err = HostSelectionGet (&info, &items, 1);
-#endif
+    GSErrCode err = ReadSelection (&info, &items);
     double m = NoPitch;
-    if (err == NoError && info.typeID == SelType_Elements && items != nullptr) {
-        Int32 stored = BMGetHandleSize (reinterpret_cast<GSHandle> (items)) / Int32 (sizeof (SelectionItem));
-        Int32 count = info.sel_nElem < stored ? info.sel_nElem : stored;
+    if (err == NoError && info.typeID == SelType_Elements) {
+        Int32 count = SelectionItemCount (info, items);
         std::vector<API_Guid> seen;
         for (Int32 i = 0; i < count; ++i) {
             SelectionItem item = (*items)[i];
@@ -290,8 +293,7 @@ void CopyChoice (Int16 dialId, bool modify)
             s.tile_y = type.tileY;
             // The ridge type in the tile type's place, its colour in the colour's place.
             CopyText (s.gcolor, sizeof s.gcolor, RidgeTypes[t].colours[c].code);
-            s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = 1;
-            s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 1;
+            MarkPairChosen (s, 1);
             CopyText (s.typ, sizeof s.typ, type.layModes[0].code);
             CopyPenAndCodes (dialId);
             return;
@@ -356,12 +358,9 @@ Int16 TileDlg_Handler (Int16 message, Int16 dialId, Int16 item, DGUserData userD
                 // flags left from earlier commands, or a list left without a
                 // row, would give every object the values of the last one read.
                 if (userData == 1) {
-                    Int32 flag = chosen && DGListViewGetSelected (dialId, ColourList) > 0 ? 1 : 0;
-                    s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = flag;
-                    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = flag;
+                    MarkPairChosen (s, chosen && DGListViewGetSelected (dialId, ColourList) > 0 ? 1 : 0);
                 } else if (chosen) {
-                    s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = 1;
-                    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 1;
+                    MarkPairChosen (s, 1);
                 }
                 if (DGModified (dialId, PenEdit) || DGModified (dialId, PenControl))
                     s.pen1Changed = 1;
