@@ -29,6 +29,8 @@ enum TileDlgItem : Int16 {
 constexpr Int16 ColourImageArg = 4;
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double NoPitch = 999.0;
+// The size of the buffers that the pop-up's and the list's texts are read into.
+constexpr Int32 ItemTextSize = 128;
 
 void BindUserControl (Int16 dialId, Int16 item, Int32 controlType)
 {
@@ -38,6 +40,11 @@ void BindUserControl (Int16 dialId, Int16 item, Int32 controlType)
     binding.dialogID = dialId;
     binding.itemID = item;
     HostInterfaceCall (Sel_SetUserControl, &binding, nullptr, nullptr, nullptr);
+}
+
+Int16 ColourCount (const TileType& type)
+{
+    return type.colourCount < TileColourCapacity ? type.colourCount : Int16 (TileColourCapacity);
 }
 
 void FormatRow (char* row, size_t size, const TileType& type, const ColourEntry& colour)
@@ -51,9 +58,9 @@ void FillColourList (Int16 dialId, Int32 t)
     if (t < 0 || t >= TileTypeCount)
         return;
     const TileType& type = TileTypes[t];
-    Int16 colours = type.colourCount < TileColourCapacity ? type.colourCount : Int16 (TileColourCapacity);
+    Int16 colours = ColourCount (type);
     for (Int16 c = 0; c < colours; ++c) {
-        char row[128];
+        char row[ItemTextSize];
         FormatRow (row, sizeof row, type, type.colours[c]);
         DGListViewInsertItem (dialId, ColourList, -1);
         ListViewSetItemText8 (dialId, ColourList, -1, row);
@@ -106,7 +113,7 @@ void ModifiedPair (Int16* type, Int16* colour)
             continue;
         *type = Int16 (t + 1);
         const TileType& tt = TileTypes[t];
-        Int16 colours = tt.colourCount < TileColourCapacity ? tt.colourCount : Int16 (TileColourCapacity);
+        Int16 colours = ColourCount (tt);
         for (Int16 c = 0; c < colours; ++c) {
             if (std::strcmp (tt.colours[c].code, TileSettings.color) == 0) {
                 *colour = Int16 (c + 1);
@@ -226,7 +233,7 @@ bool FoilAccepted (Int16 dialId)
     }
     double m = MinimumSelectedPitch ();
     // Without tile types there is no entry to read: the profile has no name.
-    char profile[128] = {};
+    char profile[ItemTextSize] = {};
     Int16 typeEntry = DGPopUpGetSelected (dialId, TypePopup);
     if (typeEntry > 0)
         GetPopupItemText (dialId, typeEntry, profile);
@@ -275,13 +282,13 @@ void CopyChoice (Int16 dialId, bool modify)
         CopyPenAndCodes (dialId);
         return;
     }
-    char row[128];
+    char row[ItemTextSize];
     GetListViewItemText (dialId, r, row);
     for (Int32 t = 0; t < TileTypeCount; ++t) {
         const TileType& type = TileTypes[t];
-        Int16 colours = type.colourCount < TileColourCapacity ? type.colourCount : Int16 (TileColourCapacity);
+        Int16 colours = ColourCount (type);
         for (Int16 c = 0; c < colours; ++c) {
-            char text[128];
+            char text[ItemTextSize];
             FormatRow (text, sizeof text, type, type.colours[c]);
             if (std::strcmp (text, row) != 0)
                 continue;
@@ -305,12 +312,12 @@ void CopyChoice (Int16 dialId, bool modify)
 
 void GetPopupItemText (Int16 dialId, Int16 entry, char* buffer)
 {
-    PopUpGetItemText8 (dialId, TypePopup, entry, buffer, 128);
+    PopUpGetItemText8 (dialId, TypePopup, entry, buffer, ItemTextSize);
 }
 
 void GetListViewItemText (Int16 dialId, Int16 row, char* buffer)
 {
-    ListViewGetItemText8 (dialId, ColourList, row, buffer, 128);
+    ListViewGetItemText8 (dialId, ColourList, row, buffer, ItemTextSize);
 }
 
 Int16 TileDlg_Handler (Int16 message, Int16 dialId, Int16 item, DGUserData userData, DGMessageData /*msgData*/)
