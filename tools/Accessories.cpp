@@ -46,12 +46,6 @@ double Distance (const API_Coord& a, const API_Coord& b)
     return std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
 }
 
-const TileType& CurrentTileType ()
-{
-    Int16 t = CurrentTileIndex >= 0 && CurrentTileIndex < TileTypeCapacity ? CurrentTileIndex : Int16 (0);
-    return TileTypes[t];
-}
-
 Int32 TruncatedCount (double v)
 {
     if (!(v == v) || v <= 0.0)
@@ -91,7 +85,7 @@ Int16 OpenAccessoryDialog (Int16 dialId, DGDialCallBack handler)
 #endif
 }
 
-// An array parameter's values: a new handle, the old one released.
+// A text-array parameter's values: a new handle, the old one released.
 void ReplaceArray (AddParRecord& par, GSHandle value, Int32 rows, Int32 cols)
 {
     if (IsArrayParam (par))
@@ -185,23 +179,18 @@ GSErrCode WriteBack (Surface* s, Int32 n, Int32 numAcc)
                 return APIERR_MEMFULL;
             ReplaceArray (par, h, n, 1);
         } else if (ParamNamed (par, "acces")) {
-            GSHandle h = BMAllocateHandle (Int32 (n * AccessoryRowValues * sizeof (double)), 0, 0);
-            if (h == nullptr)
+            double* v = SetParamArray (par, UInt32 (n), UInt32 (AccessoryRowValues));
+            if (v == nullptr)
                 return APIERR_MEMFULL;
-            std::memcpy (*h, w.acces, size_t (n * AccessoryRowValues) * sizeof (double));
-            ReplaceArray (par, h, n, AccessoryRowValues);
+            std::memcpy (v, w.acces, size_t (n * AccessoryRowValues) * sizeof (double));
         }
     }
-    GSHandle heads = BMAllocateHandle (Int32 (sizeof (ElementHead)), 0, 0);
-    if (heads == nullptr)
-        return APIERR_MEMFULL;
-    ElementHead* head = reinterpret_cast<ElementHead*> (*heads);
-    std::memset (head, 0, sizeof *head);
-    head->guid = s->element.header.guid;
+    ElementHead head;
+    std::memset (&head, 0, sizeof head);
+    head.guid = s->element.header.guid;
     ElementRecord mask;
     std::memset (&mask, 0xFF, sizeof mask);
-    GSErrCode err = HostChangeElements (head, 1, &s->element, &s->memo, &mask);
-    BMKillHandle (&heads);
+    GSErrCode err = HostChangeElements (&head, 1, &s->element, &s->memo, &mask);
     if (err != NoError)
         return err;
     ElementHead rebuilt;
@@ -403,6 +392,12 @@ GSErrCode InputPoint (PointInput* input, RubberBandProc rubberBand)
 
 }   // namespace
 
+const TileType& CurrentTileType (void)
+{
+    Int16 t = CurrentTileIndex >= 0 && CurrentTileIndex < TileTypeCapacity ? CurrentTileIndex : Int16 (0);
+    return TileTypes[t];
+}
+
 bool ProperSelection (void)
 {
     SelectionInfo info;
@@ -433,12 +428,7 @@ bool ProperSelection (void)
             readable = false;
             break;
         }
-        LibPartRecord part;
-        std::memset (&part, 0, sizeof part);
-        part.index = element.object.libInd;
-        if (ACAPI_LibPart_Get (&part) != NoError)
-            continue;
-        if (IsPartOf (part, TileSurfaceGuidText)) {
+        if (TileKindOf (element) == TileObjectKind::Surface) {
             ++found;
             SelectedSurfaceGuid = item.guid;
         }

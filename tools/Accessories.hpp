@@ -5,6 +5,7 @@
 #define ACCESSORIES_HPP
 
 #include "HostKit.hpp"
+#include "Settings.hpp"
 
 #include <cstddef>
 
@@ -55,6 +56,10 @@ extern API_Guid  SelectedSurfaceGuid;
 extern API_Coord AccessoryPoint;
 extern API_Coord SeriesEnd;
 extern double    SeriesFactor;
+
+// The tile type of the surface being edited (the first when the index is
+// out of range).
+const TileType& CurrentTileType (void);
 
 // True when exactly one tile-surface object is selected; records the one
 // found in SelectedSurfaceGuid.

@@ -28,11 +28,6 @@ constexpr Int16 PictureImageArg = 4;
 // The tick icon of a row: the box the user clicks.
 constexpr Int16 TickLeft = 5, TickRight = 17, TickTop = 1, TickBottom = 13;
 
-const TileType& CurrentType ()
-{
-    return TileTypes[CurrentTileIndex >= 0 && CurrentTileIndex < TileTypeCapacity ? CurrentTileIndex : 0];
-}
-
 Int32 AccessoryCountOf (const TileType& t)
 {
     return t.accessoryCount < 0 ? 0 : t.accessoryCount < TileAccessoryCapacity ? t.accessoryCount : TileAccessoryCapacity;
@@ -60,7 +55,7 @@ void EnableRange (Int16 dialId, Int16 from, Int16 to, bool on)
 const AccessoryEntry* SelectedAccessory (Int16 dialId)
 {
     Int16 row = DGListViewGetSelected (dialId, AccessoryList);
-    const TileType& t = CurrentType ();
+    const TileType& t = CurrentTileType ();
     if (row < 1 || row > AccessoryCountOf (t))
         return nullptr;
     return &t.accessories[row - 1];
@@ -128,7 +123,7 @@ void StoreChoice (Int16 dialId)
 
 void InitAccessoryDlg (Int16 dialId)
 {
-    const TileType& t = CurrentType ();
+    const TileType& t = CurrentTileType ();
     Int32 n = AccessoryCountOf (t);
     for (Int32 i = 0; i < n; ++i) {
         DGListViewInsertItem (dialId, AccessoryList, -1);
@@ -182,7 +177,7 @@ Int32 PlacedCount ()
 // The name of the tile type's accessory of that code (the last of several).
 const char* AccessoryName (const char* code)
 {
-    const TileType& t = CurrentType ();
+    const TileType& t = CurrentTileType ();
     const char* name = "";
     Int32 n = AccessoryCountOf (t);
     for (Int32 i = 0; i < n; ++i)

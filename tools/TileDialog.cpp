@@ -2,6 +2,7 @@
 
 #include "DialogText.hpp"
 #include "Messages.hpp"
+#include "ObjectParams.hpp"
 #include "Settings.hpp"
 #include "TextCopy.hpp"
 #include "TileSettings.hpp"
@@ -28,6 +29,8 @@ enum TileDlgItem : Int16 {
 constexpr Int16 ColourImageArg = 4;
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double NoPitch = 999.0;
+// The size of the buffers that the pop-up's and the list's texts are read into.
+constexpr Int32 ItemTextSize = 128;
 
 void BindUserControl (Int16 dialId, Int16 item, Int32 controlType)
 {
@@ -37,6 +40,11 @@ void BindUserControl (Int16 dialId, Int16 item, Int32 controlType)
     binding.dialogID = dialId;
     binding.itemID = item;
     HostInterfaceCall (Sel_SetUserControl, &binding, nullptr, nullptr, nullptr);
+}
+
+Int16 ColourCount (const TileType& type)
+{
+    return type.colourCount < TileColourCapacity ? type.colourCount : Int16 (TileColourCapacity);
 }
 
 void FormatRow (char* row, size_t size, const TileType& type, const ColourEntry& colour)
@@ -50,9 +58,9 @@ void FillColourList (Int16 dialId, Int32 t)
     if (t < 0 || t >= TileTypeCount)
         return;
     const TileType& type = TileTypes[t];
-    Int16 colours = type.colourCount < TileColourCapacity ? type.colourCount : Int16 (TileColourCapacity);
+    Int16 colours = ColourCount (type);
     for (Int16 c = 0; c < colours; ++c) {
-        char row[128];
+        char row[ItemTextSize];
         FormatRow (row, sizeof row, type, type.colours[c]);
         DGListViewInsertItem (dialId, ColourList, -1);
         ListViewSetItemText8 (dialId, ColourList, -1, row);
@@ -80,6 +88,13 @@ void FillCodePopup (Int16 dialId, Int16 item, const CodeEntry* entries, Int32 co
         DGPopUpSelectItem (dialId, item, Int16 (found + 1 > 0 ? found + 1 : 1));
 }
 
+// The flags of the values that come with a chosen tile type and colour.
+void MarkPairChosen (TileSettingsRecord& s, Int32 flag)
+{
+    s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = flag;
+    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = flag;
+}
+
 void EnableOkBySnowGuard (Int16 dialId)
 {
     if (DGPopUpGetSelected (dialId, SnowGuardPopup) > 1)
@@ -98,7 +113,7 @@ void ModifiedPair (Int16* type, Int16* colour)
             continue;
         *type = Int16 (t + 1);
         const TileType& tt = TileTypes[t];
-        Int16 colours = tt.colourCount < TileColourCapacity ? tt.colourCount : Int16 (TileColourCapacity);
+        Int16 colours = ColourCount (tt);
         for (Int16 c = 0; c < colours; ++c) {
             if (std::strcmp (tt.colours[c].code, TileSettings.color) == 0) {
                 *colour = Int16 (c + 1);
@@ -168,15 +183,10 @@ double MinimumSelectedPitch ()
     SelectionInfo info;
     std::memset (&info, 0, sizeof info);
     SelectionItemHandle items = nullptr;
-#if SDV_HOST_VERSION >= 18
-    GSErrCode err = HostSelectionGet (&info, &items, true, true, 0);
-#else
-    GSErrCode err = HostSelectionGet (&info, &items, 1);
-#endif
+    GSErrCode err = ReadSelection (&info, &items);
     double m = NoPitch;
-    if (err == NoError && info.typeID == SelType_Elements && items != nullptr) {
-        Int32 stored = BMGetHandleSize (reinterpret_cast<GSHandle> (items)) / Int32 (sizeof (SelectionItem));
-        Int32 count = info.sel_nElem < stored ? info.sel_nElem : stored;
+    if (err == NoError && info.typeID == SelType_Elements) {
+        Int32 count = SelectionItemCount (info, items);
         std::vector<API_Guid> seen;
         for (Int32 i = 0; i < count; ++i) {
             SelectionItem item = (*items)[i];
@@ -223,7 +233,7 @@ bool FoilAccepted (Int16 dialId)
     }
     double m = MinimumSelectedPitch ();
     // Without tile types there is no entry to read: the profile has no name.
-    char profile[128] = {};
+    char profile[ItemTextSize] = {};
     Int16 typeEntry = DGPopUpGetSelected (dialId, TypePopup);
     if (typeEntry > 0)
         GetPopupItemText (dialId, typeEntry, profile);
@@ -272,13 +282,13 @@ void CopyChoice (Int16 dialId, bool modify)
         CopyPenAndCodes (dialId);
         return;
     }
-    char row[128];
+    char row[ItemTextSize];
     GetListViewItemText (dialId, r, row);
     for (Int32 t = 0; t < TileTypeCount; ++t) {
         const TileType& type = TileTypes[t];
-        Int16 colours = type.colourCount < TileColourCapacity ? type.colourCount : Int16 (TileColourCapacity);
+        Int16 colours = ColourCount (type);
         for (Int16 c = 0; c < colours; ++c) {
-            char text[128];
+            char text[ItemTextSize];
             FormatRow (text, sizeof text, type, type.colours[c]);
             if (std::strcmp (text, row) != 0)
                 continue;
@@ -290,8 +300,7 @@ void CopyChoice (Int16 dialId, bool modify)
             s.tile_y = type.tileY;
             // The ridge type in the tile type's place, its colour in the colour's place.
             CopyText (s.gcolor, sizeof s.gcolor, RidgeTypes[t].colours[c].code);
-            s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = 1;
-            s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 1;
+            MarkPairChosen (s, 1);
             CopyText (s.typ, sizeof s.typ, type.layModes[0].code);
             CopyPenAndCodes (dialId);
             return;
@@ -303,12 +312,12 @@ void CopyChoice (Int16 dialId, bool modify)
 
 void GetPopupItemText (Int16 dialId, Int16 entry, char* buffer)
 {
-    PopUpGetItemText8 (dialId, TypePopup, entry, buffer, 128);
+    PopUpGetItemText8 (dialId, TypePopup, entry, buffer, ItemTextSize);
 }
 
 void GetListViewItemText (Int16 dialId, Int16 row, char* buffer)
 {
-    ListViewGetItemText8 (dialId, ColourList, row, buffer, 128);
+    ListViewGetItemText8 (dialId, ColourList, row, buffer, ItemTextSize);
 }
 
 Int16 TileDlg_Handler (Int16 message, Int16 dialId, Int16 item, DGUserData userData, DGMessageData /*msgData*/)
@@ -356,12 +365,9 @@ Int16 TileDlg_Handler (Int16 message, Int16 dialId, Int16 item, DGUserData userD
                 // flags left from earlier commands, or a list left without a
                 // row, would give every object the values of the last one read.
                 if (userData == 1) {
-                    Int32 flag = chosen && DGListViewGetSelected (dialId, ColourList) > 0 ? 1 : 0;
-                    s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = flag;
-                    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = flag;
+                    MarkPairChosen (s, chosen && DGListViewGetSelected (dialId, ColourList) > 0 ? 1 : 0);
                 } else if (chosen) {
-                    s.famChanged = s.colorChanged = s.typChanged = s.gcstypChanged = 1;
-                    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 1;
+                    MarkPairChosen (s, 1);
                 }
                 if (DGModified (dialId, PenEdit) || DGModified (dialId, PenControl))
                     s.pen1Changed = 1;

@@ -1,5 +1,6 @@
 #include "HostInput.hpp"
 
+#include <cstring>
 #include <deque>
 
 namespace HostInput {
@@ -28,8 +29,7 @@ GSErrCode GetPoint (PointInput* input, RubberBandProc rubberBand)
         return APIERR_REFUSEDCMD;
     }
     PointRequest request;
-    input->prompt[sizeof input->prompt - 1] = 0;
-    request.prompt = input->prompt;
+    request.prompt.assign (input->prompt, strnlen (input->prompt, sizeof input->prompt));
     request.option = input->enableQuickSelection;
     for (int i = 0; i < 8; ++i)
         request.cursorForms[i] = input->cursorForms[i];
