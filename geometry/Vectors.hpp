@@ -28,6 +28,8 @@ constexpr double ZeroVectorLength = 0.01;
 // 0.01 degree: the orientation test of the dihedral angle.
 constexpr double DihedralTolerance = 0.00017453292519943296;
 
+// Plan points that agree within PlanTolerance.
+bool PlanEqual (const API_Coord& a, const API_Coord& b);
 // 1 when a and b differ by at most PlanTolerance (no wrap-around), else 0.
 Int32 AnglesEqual (double a, double b);
 // Direction of p to q in [0, 2pi); 0 when the points agree within PlanTolerance.
