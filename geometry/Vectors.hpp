@@ -40,6 +40,7 @@ PlanRelation PlanSegmentRelation (const API_Coord& s1, const API_Coord& e1, cons
 
 // v at unit length; the zero vector when v is shorter than ZeroVectorLength.
 void Normalize (API_Coord3D* v);
+inline API_Coord3D UnitVector (API_Coord3D v) { Normalize (&v); return v; }
 void PlaneFromPointNormal (Plane3D* plane, const API_Coord3D& p, const API_Coord3D& n);
 // Keeps the record's upNormal when the points give a vertical plane; false
 // when they give no normal.
