@@ -35,8 +35,7 @@ bool AtOrigin (const API_Coord3D& p)
 
 bool NormalsAgree (const API_Coord3D& a, const API_Coord3D& b)
 {
-    return std::fabs (a.x - b.x) < TopoNormalTolerance && std::fabs (a.y - b.y) < TopoNormalTolerance &&
-           std::fabs (a.z - b.z) < TopoNormalTolerance;
+    return PointsNear (a, b, TopoNormalTolerance);
 }
 
 // The two origin diagnostics go to the user and to the debug output.
