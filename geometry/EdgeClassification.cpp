@@ -4,6 +4,7 @@
 
 #include "EdgeMatching.hpp"
 #include "RoofPlanes.hpp"
+#include "Vectors.hpp"
 
 #include <cmath>
 #include <limits>
@@ -22,11 +23,6 @@ bool Level (UInt32 s) { return s == SlopeClass_Level || s == SlopeClass_NearlyLe
 bool Sloped (UInt32 s) { return s == SlopeClass_FallLine || s == 4 || s == SlopeClass_Other; }
 
 Int32 Sign (double x) { return x > 0.0 ? 1 : (x < 0.0 ? -1 : 0); }
-
-bool NearPoint (const API_Coord3D& a, const API_Coord3D& b, double tol)
-{
-    return std::fabs (a.x - b.x) < tol && std::fabs (a.y - b.y) < tol && std::fabs (a.z - b.z) < tol;
-}
 
 RoofPlane& PlaneAt (UInt32 i) { return (*RoofPlanes.planes)[i]; }
 
@@ -87,7 +83,7 @@ bool BuildInput (PolyTopology* topo, const UInt32* planeOf)
             v.planPosition = API_Coord3D { (*pl.planeCoords)[l].u, (*pl.planeCoords)[l].v, 0.0 };
             v.neigPolyIndex = -1;
             v.neigEdgeIndex = -1;
-            if (l != first && NearPoint (v.position, (*pl.vertices)[first], ContourCloseTolerance)) {
+            if (l != first && PointsNear (v.position, (*pl.vertices)[first], ContourCloseTolerance)) {
                 v.contourEnd = 1;
                 first = l + 1;
             }

@@ -53,7 +53,7 @@ API_Coord3D Direction (const API_Coord3D& from, const API_Coord3D& to)
 
 bool SameDirection (const API_Coord3D& a, const API_Coord3D& b)
 {
-    return std::fabs (a.x - b.x) < MatchTolerance && std::fabs (a.y - b.y) < MatchTolerance && std::fabs (a.z - b.z) < MatchTolerance;
+    return PointsNear (a, b, MatchTolerance);
 }
 
 bool OppositeDirection (const API_Coord3D& a, const API_Coord3D& b)

@@ -22,17 +22,9 @@ constexpr Int32 ShrinkFlags = 16;
 constexpr Int32 GrowFlags = 2;
 constexpr UInt32 MaxRecords = UInt32 (std::numeric_limits<Int32>::max () / Int32 (sizeof (TopoVertex))) - 1;
 
-API_Coord3D Diff (const API_Coord3D& a, const API_Coord3D& b) { return API_Coord3D { a.x - b.x, a.y - b.y, a.z - b.z }; }
-double DotOf (const API_Coord3D& a, const API_Coord3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-API_Coord3D CrossOf (const API_Coord3D& a, const API_Coord3D& b)
-{
-    return API_Coord3D { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
-}
-
 bool SamePoint (const API_Coord3D& a, const API_Coord3D& b)
 {
-    return std::fabs (a.x - b.x) < TopoPointTolerance && std::fabs (a.y - b.y) < TopoPointTolerance &&
-           std::fabs (a.z - b.z) < TopoPointTolerance;
+    return PointsNear (a, b, TopoPointTolerance);
 }
 
 bool AtOrigin (const API_Coord3D& p)
@@ -43,8 +35,7 @@ bool AtOrigin (const API_Coord3D& p)
 
 bool NormalsAgree (const API_Coord3D& a, const API_Coord3D& b)
 {
-    return std::fabs (a.x - b.x) < TopoNormalTolerance && std::fabs (a.y - b.y) < TopoNormalTolerance &&
-           std::fabs (a.z - b.z) < TopoNormalTolerance;
+    return PointsNear (a, b, TopoNormalTolerance);
 }
 
 // The two origin diagnostics go to the user and to the debug output.
@@ -143,8 +134,8 @@ bool PolyTopology::RemoveShortEdges ()
                 ++k;
                 continue;
             }
-            API_Coord3D d = Diff (Vert (p, k + 1).position, Vert (p, k).position);
-            if (std::sqrt (DotOf (d, d)) >= TopoShortEdge) {
+            API_Coord3D d = VecSub (Vert (p, k + 1).position, Vert (p, k).position);
+            if (VecLength (d) >= TopoShortEdge) {
                 ++k;
                 continue;
             }
@@ -279,10 +270,10 @@ bool PolyTopology::InsertNodeInOrder (InsPoint** list, UInt32 count, UInt32 r, c
     if (end >= Poly (UInt32 (poly)).vertexCount)
         return true;
     API_Coord3D origin = Vert (UInt32 (poly), s).position;
-    API_Coord3D dir = Diff (Vert (UInt32 (poly), end).position, origin);
-    double at = DotOf (Diff (point, origin), dir);
+    API_Coord3D dir = VecSub (Vert (UInt32 (poly), end).position, origin);
+    double at = VecDot (VecSub (point, origin), dir);
     UInt32 after = s;
-    while (after + 1 < end && DotOf (Diff (Vert (UInt32 (poly), after + 1).position, origin), dir) < at)
+    while (after + 1 < end && VecDot (VecSub (Vert (UInt32 (poly), after + 1).position, origin), dir) < at)
         ++after;
     if (SamePoint (Vert (UInt32 (poly), after).position, point) || SamePoint (Vert (UInt32 (poly), after + 1).position, point))
         return true;
@@ -439,10 +430,10 @@ double PolyTopology::SubPolyArea (UInt32 poly, UInt32 contour)
         return 0.0;
     API_Coord3D sum = {};
     for (UInt32 k = b; k < e; ++k) {
-        API_Coord3D c = CrossOf (Vert (poly, k).position, Vert (poly, k + 1).position);
+        API_Coord3D c = VecCross (Vert (poly, k).position, Vert (poly, k + 1).position);
         sum = API_Coord3D { sum.x + c.x, sum.y + c.y, sum.z + c.z };
     }
-    return 0.5 * DotOf (Poly (poly).upNormal, sum);
+    return 0.5 * VecDot (Poly (poly).upNormal, sum);
 }
 
 bool PolyTopology::ReverseSubPoly (UInt32 poly, UInt32 contour)

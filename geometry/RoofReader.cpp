@@ -109,22 +109,10 @@ void RestoreRoofMaterials (Reading& r, bool report)
         HostReportText (GetResString (66), true);
 }
 
-Int16 OpenTopMaterialDialog (const char* idText)
-{
-#if SDV_HOST_VERSION >= 18
-    return DGModalDialog (OwnResourceModule (), TopMaterialDlg, OwnResourceModule (), TopMaterialDlg_Handler, DGUserData (idText));
-#else
-    GSResModule previous = RSSetActiveModule (OwnResourceModule ());
-    Int16 result = DGModalDialog (TopMaterialDlg, TopMaterialDlg_Handler, DGUserData (idText));
-    RSSetActiveModule (previous);
-    return result;
-#endif
-}
-
 // Rule G: the top surface cannot be told apart.
 GSErrCode FaultyRoof (Reading& r)
 {
-    if (OpenTopMaterialDialog (r.roof.roof.idText) == 1) {
+    if (OpenModalDialog (TopMaterialDlg, TopMaterialDlg_Handler, DGUserData (r.roof.roof.idText)) == 1) {
         HostSelectElements (nullptr, 0, false);
         SelectionItem* item = reinterpret_cast<SelectionItem*> (BMAllocatePtr (Int32 (sizeof (SelectionItem)), 0, 0));
         if (item == nullptr)

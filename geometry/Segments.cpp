@@ -19,13 +19,6 @@ bool IsEnd (const API_Coord3D& p, const Segment3D& t)
     return PointsNear (p, t.start, SegmentPointTolerance) || PointsNear (p, t.end, SegmentPointTolerance);
 }
 
-API_Coord3D UnitOf (const API_Coord3D& v)
-{
-    API_Coord3D u = v;
-    Normalize (&u);
-    return u;
-}
-
 void SetPoints (InsPoint* out, Int32 relType, Int16 count, const API_Coord3D& a, const API_Coord3D& b)
 {
     out->relType = relType;
@@ -63,7 +56,7 @@ bool IntersectSegments (const Segment3D& s, const Segment3D& t, API_Coord3D* out
 
 bool CompareSegments (const Segment3D& s, const Segment3D& t, InsPoint* out)
 {
-    double alpha = AngleBetween (UnitOf (VecSub (s.start, s.end)), UnitOf (VecSub (t.start, t.end))) * DegreesPerRadian;
+    double alpha = AngleBetween (UnitVector (VecSub (s.start, s.end)), UnitVector (VecSub (t.start, t.end))) * DegreesPerRadian;
     bool sameWay = std::fabs (alpha) < ParallelDegrees;
     if (!sameWay && !(std::fabs (alpha - 180.0) < ParallelDegrees))
         return false;

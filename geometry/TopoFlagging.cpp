@@ -12,19 +12,6 @@ namespace {
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double HalfTurn = 3.141592653589793;
 
-API_Coord3D Diff (const API_Coord3D& a, const API_Coord3D& b) { return API_Coord3D { a.x - b.x, a.y - b.y, a.z - b.z }; }
-
-API_Coord3D Unit (API_Coord3D v)
-{
-    Normalize (&v);
-    return v;
-}
-
-API_Coord3D CrossOf (const API_Coord3D& a, const API_Coord3D& b)
-{
-    return API_Coord3D { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
-}
-
 UInt32 ClassOfAngle (double l)
 {
     if (std::fabs (l - HalfTurn) < TopoFlatAngle || std::fabs (l) < TopoFlatAngle)
@@ -87,8 +74,8 @@ bool PolyTopology::FlagEdge (UInt32 a, UInt32 b, const API_Coord3D& start, const
         Vert (a, b).slopeClass = SlopeClass_Level;
         SetEdgeSide (a, b);
     } else {
-        API_Coord3D d = Diff (end, start);
-        double length = std::sqrt (d.x * d.x + d.y * d.y + d.z * d.z);
+        API_Coord3D d = VecSub (end, start);
+        double length = VecLength (d);
         if (dz - 0.5 * TopoNearlyLevelSlope * length < TopoLevelHeight) {
             Vert (a, b).slopeClass = SlopeClass_NearlyLevel;
             SetEdgeSide (a, b);
@@ -161,9 +148,9 @@ bool PolyTopology::SetEdgeSide (UInt32 poly, UInt32 edge)
         return true;
     TopoVertex& v = Vert (poly, edge);
     v.edgeSide = EdgeSide_NotSet;
-    API_Coord3D d = Unit (Diff (v.position, Vert (poly, edge + 1).position));
-    API_Coord3D u = Unit (Poly (poly).upNormal);
-    API_Coord3D w = Unit (CrossOf (u, d));
+    API_Coord3D d = UnitVector (VecSub (v.position, Vert (poly, edge + 1).position));
+    API_Coord3D u = UnitVector (Poly (poly).upNormal);
+    API_Coord3D w = UnitVector (VecCross (u, d));
     bool up = w.z > TopoSideZ;
     if (v.isHole == 0)
         v.edgeSide = up ? EdgeSide_Upper : EdgeSide_Lower;
@@ -179,7 +166,7 @@ bool PolyTopology::CheckFallLine (UInt32 poly, UInt32 edge)
     if (!ValidPoly (poly) || edge + 1 >= Poly (poly).vertexCount)
         return true;
     TopoVertex& v = Vert (poly, edge);
-    API_Coord3D d = Unit (Diff (v.position, Vert (poly, edge + 1).position));
+    API_Coord3D d = UnitVector (VecSub (v.position, Vert (poly, edge + 1).position));
     const API_Coord3D& up = Poly (poly).upNormal;
     double h = AngleBetween (API_Coord3D { d.x, d.y, 0 }, API_Coord3D { up.x, up.y, 0 }) * DegreesPerRadian;
     if (std::fabs (h) < TopoFallLineDegrees || std::fabs (h - 180.0) < TopoFallLineDegrees)

@@ -7,11 +7,6 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 constexpr double TwoPi = 6.283185307179586;
 
-bool PlanEqual (const API_Coord& a, const API_Coord& b)
-{
-    return std::fabs (a.x - b.x) < PlanTolerance && std::fabs (a.y - b.y) < PlanTolerance;
-}
-
 double PlanDistance (const API_Coord& a, const API_Coord& b)
 {
     return std::hypot (b.x - a.x, b.y - a.y);
@@ -28,6 +23,11 @@ void MakeUpNormal (API_Coord3D* up, const API_Coord3D& n)
 }
 
 }   // namespace
+
+bool PlanEqual (const API_Coord& a, const API_Coord& b)
+{
+    return std::fabs (a.x - b.x) < PlanTolerance && std::fabs (a.y - b.y) < PlanTolerance;
+}
 
 double VecLength (const API_Coord3D& a)
 {

@@ -28,6 +28,8 @@ constexpr double ZeroVectorLength = 0.01;
 // 0.01 degree: the orientation test of the dihedral angle.
 constexpr double DihedralTolerance = 0.00017453292519943296;
 
+// Plan points that agree within PlanTolerance.
+bool PlanEqual (const API_Coord& a, const API_Coord& b);
 // 1 when a and b differ by at most PlanTolerance (no wrap-around), else 0.
 Int32 AnglesEqual (double a, double b);
 // Direction of p to q in [0, 2pi); 0 when the points agree within PlanTolerance.
@@ -38,6 +40,7 @@ PlanRelation PlanSegmentRelation (const API_Coord& s1, const API_Coord& e1, cons
 
 // v at unit length; the zero vector when v is shorter than ZeroVectorLength.
 void Normalize (API_Coord3D* v);
+inline API_Coord3D UnitVector (API_Coord3D v) { Normalize (&v); return v; }
 void PlaneFromPointNormal (Plane3D* plane, const API_Coord3D& p, const API_Coord3D& n);
 // Keeps the record's upNormal when the points give a vertical plane; false
 // when they give no normal.

@@ -83,11 +83,6 @@ API_Coord LineEnd (const ObstacleLine& l)
 
 // ------------------------------------------------------------ plan geometry
 
-bool PlanEqual (const API_Coord& a, const API_Coord& b)
-{
-    return std::fabs (a.x - b.x) < PlanTolerance && std::fabs (a.y - b.y) < PlanTolerance;
-}
-
 double PlanLength (double x, double y)
 {
     return std::sqrt (x * x + y * y);

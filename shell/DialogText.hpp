@@ -5,6 +5,7 @@
 #define DIALOGTEXT_HPP
 
 #include "DG.hpp"
+#include "HostKit.hpp"
 #include "TextCopy.hpp"
 
 #include <cstddef>
@@ -76,6 +77,19 @@ inline Int16 Alert8 (Int16 type, const char* title, const char* text, const char
 #else
     auto u = [] (const char* t) { return t != nullptr ? GS::UniString (t, CC_Default) : GS::UniString (); };
     return DGAlert (type, u (title), u (text), GS::UniString (), u (button1), u (button2), u (button3));
+#endif
+}
+
+// A modal dialog from the add-on's own resources.
+inline Int16 OpenModalDialog (Int16 dialId, DGDialCallBack handler, DGUserData userData)
+{
+#if SDV_HOST_VERSION >= 18
+    return DGModalDialog (OwnResourceModule (), dialId, OwnResourceModule (), handler, userData);
+#else
+    GSResModule previous = RSSetActiveModule (OwnResourceModule ());
+    Int16 result = DGModalDialog (dialId, handler, userData);
+    RSSetActiveModule (previous);
+    return result;
 #endif
 }
 

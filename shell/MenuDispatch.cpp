@@ -1,5 +1,6 @@
 #include "MenuDispatch.hpp"
 
+#include "DialogText.hpp"
 #include "Messages.hpp"
 #include "Settings.hpp"
 #include "TempLibrary.hpp"
@@ -18,18 +19,6 @@ bool  PaletteOpenFlag = false;
 Int16 CurrentStory = 0;
 
 namespace {
-
-Int16 OpenModalDialog (Int16 dialId, DGDialCallBack handler, DGUserData userData)
-{
-#if SDV_HOST_VERSION >= 18
-    return DGModalDialog (OwnResourceModule (), dialId, OwnResourceModule (), handler, userData);
-#else
-    GSResModule previous = RSSetActiveModule (OwnResourceModule ());
-    Int16 result = DGModalDialog (dialId, handler, userData);
-    RSSetActiveModule (previous);
-    return result;
-#endif
-}
 
 void SetTilingDefaults ()
 {
