@@ -46,20 +46,6 @@ Model& TheModel ()
 
 Vec ToVec (const API_Coord3D& c) { return { c.x, c.y, c.z }; }
 
-// Newell's normal of a ring: its length is twice the ring's area.
-Vec RingNormal (const std::vector<API_Coord3D>& ring)
-{
-    Vec n = { 0, 0, 0 };
-    for (size_t i = 0; i < ring.size (); ++i) {
-        const API_Coord3D& a = ring[i];
-        const API_Coord3D& b = ring[(i + 1) % ring.size ()];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
-}
-
 double Dot (Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 struct SurfaceMaterials { Int16 top, side, bottom; };
@@ -102,7 +88,7 @@ Body BuildBody (const Element& roof, const RoofTopPlane& plane, const SurfaceMat
     body.element = roof.Guid ();
     if (plane.contours.empty () || plane.contours[0].size () < 3)
         return body;
-    Vec up = RingNormal (plane.contours[0]);
+    Vec up = ToVec (RingNormal (plane.contours[0]));
     if (up.z < 0)
         up = { -up.x, -up.y, -up.z };
     double len = std::sqrt (Dot (up, up));
@@ -113,7 +99,7 @@ Body BuildBody (const Element& roof, const RoofTopPlane& plane, const SurfaceMat
     // above the top face and the holes the other way.
     std::vector<std::vector<API_Coord3D>> rings = plane.contours;
     for (size_t c = 0; c < rings.size (); ++c) {
-        bool ccw = Dot (RingNormal (rings[c]), up) > 0;
+        bool ccw = Dot (ToVec (RingNormal (rings[c])), up) > 0;
         if (ccw != (c == 0))
             rings[c].assign (rings[c].rbegin (), rings[c].rend ());
     }

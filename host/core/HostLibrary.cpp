@@ -5,17 +5,13 @@
 
 #include "HostTable.hpp"
 #include "LibraryParts.hpp"
+#include "../../rescomp/ResourceFormat.hpp"
 
 #include <cstring>
 
 namespace Host {
 
 namespace {
-
-UInt32 U32 (const UInt8* p)
-{
-    return UInt32 (p[0]) | (UInt32 (p[1]) << 8) | (UInt32 (p[2]) << 16) | (UInt32 (p[3]) << 24);
-}
 
 constexpr size_t IdentifierLength = 38;    // "{main GUID}"
 
@@ -48,6 +44,16 @@ void PartIdentifier (const LibPartEntry& e, LibPartRecord* rec)
     std::snprintf (rec->ownUnID, sizeof rec->ownUnID, "%s", id.c_str ());
     std::snprintf (rec->docuName, sizeof rec->docuName, "%s", e.part.fileName.c_str ());
     std::snprintf (rec->fileLocation, sizeof rec->fileLocation, "%s", e.source.c_str ());
+}
+
+// Frees the records built so far, with their array handles.
+void DisposeBuilt (GSHandle h, size_t built)
+{
+    AddParRecord* recs = reinterpret_cast<AddParRecord*> (*h);
+    for (size_t k = 0; k < built; ++k)
+        if (recs[k].typeMod == 2)
+            BMKillHandle (&recs[k].value.array);
+    BMKillHandle (&h);
 }
 
 GSErrCode LibPartSearch (HostContextPtr ctx, LibPartRecord* rec, bool /*warnIfNotFound*/, bool /*reserved*/)
@@ -144,7 +150,7 @@ GSErrCode ToAddPars (const Gdl::ParamList& params, AddParHandle* out, Int32* cou
         }
         if (arr == nullptr) {
             *count = Int32 (i);
-            DisposeParamsAfterFailure (out, h, i);
+            DisposeBuilt (h, i);
             return APIERR_MEMFULL;
         }
         r.value.array = arr;
@@ -152,16 +158,6 @@ GSErrCode ToAddPars (const Gdl::ParamList& params, AddParHandle* out, Int32* cou
     *out = reinterpret_cast<AddParHandle> (h);
     *count = Int32 (params.size ());
     return NoError;
-}
-
-void DisposeParamsAfterFailure (AddParHandle* out, GSHandle h, size_t built)
-{
-    AddParRecord* recs = reinterpret_cast<AddParRecord*> (*h);
-    for (size_t k = 0; k < built; ++k)
-        if (recs[k].typeMod == 2)
-            BMKillHandle (&recs[k].value.array);
-    BMKillHandle (&h);
-    *out = nullptr;
 }
 
 // The add-on's values into the object's own parameter list. The record's
@@ -231,7 +227,7 @@ bool LoadLibraryFile (const IO::Location& location)
         const UInt8* file = static_cast<const UInt8*> (RSLoadResource (ResType ('F', 'I', 'L', 'E'), id, lib, &size));
         if (file == nullptr)
             continue;
-        UInt32 n = size >= 4 ? U32 (file) : 0;
+        UInt32 n = size >= 4 ? ResFormat::ReadU32 (file) : 0;
         std::string error;
         if (size < 4 || n > UInt32 (size - 4) || RegisterLibPart (file + 4, n, location.Utf8Path (), &error) == 0) {
             St ().errors.push_back ("library " + location.Utf8Path () + ": FILE " + std::to_string (id) + " " + error);

@@ -12,7 +12,6 @@ bool LoadLibraryFile (const IO::Location& location);
 // A parameter list as additional parameters (a new handle, its array values
 // in handles of their own), and back into a list of known parameters.
 GSErrCode ToAddPars (const Gdl::ParamList& params, AddParHandle* out, Int32* count);
-void      DisposeParamsAfterFailure (AddParHandle* out, GSHandle h, size_t built);
 void      FromAddPars (const AddParHandle pars, Int32 count, Gdl::ParamList* params);
 
 }   // namespace Host

@@ -46,21 +46,25 @@ API_Guid AddElement (Int32 type, Int16 layer, Int16 story)
     return e.record.header.guid;
 }
 
+API_Coord3D RingNormal (const std::vector<API_Coord3D>& ring)
+{
+    API_Coord3D n { 0, 0, 0 };
+    for (size_t i = 0; i < ring.size (); ++i) {
+        const API_Coord3D& a = ring[i];
+        const API_Coord3D& b = ring[(i + 1) % ring.size ()];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
+}
+
 double PlanePitch (const RoofTopPlane& plane)
 {
     if (plane.contours.empty ())
         return 0.0;
-    const std::vector<API_Coord3D>& ring = plane.contours[0];
-    double nx = 0, ny = 0, nz = 0;
-    for (size_t i = 0; i < ring.size (); ++i) {
-        const API_Coord3D& a = ring[i];
-        const API_Coord3D& b = ring[(i + 1) % ring.size ()];
-        nx += (a.y - b.y) * (a.z + b.z);
-        ny += (a.z - b.z) * (a.x + b.x);
-        nz += (a.x - b.x) * (a.y + b.y);
-    }
-    double h = std::sqrt (nx * nx + ny * ny);
-    return std::atan2 (h, std::fabs (nz));
+    API_Coord3D n = RingNormal (plane.contours[0]);
+    return std::atan2 (std::sqrt (n.x * n.x + n.y * n.y), std::fabs (n.z));
 }
 
 void GiveRoofDistinctTop (const API_Guid& roof)
@@ -181,11 +185,6 @@ GSErrCode StoryInfoOf (StoryInfo* info)
     return NoError;
 }
 
-bool HoldsLibrary (const IO::Location& location)
-{
-    return LoadLibraryFile (location);
-}
-
 GSErrCode Environment (HostContextPtr ctx, Int32 selector, void* par1, void* /*par2*/, void* /*par3*/)
 {
     SDV_ENTER ("ACAPI_Environment", ctx, selector);
@@ -231,7 +230,7 @@ GSErrCode Environment (HostContextPtr ctx, Int32 selector, void* par1, void* /*p
         if (par1 == nullptr)
             return APIERR_BADPARS;
         const IO::Location& loc = *static_cast<const IO::Location*> (par1);
-        if (!HoldsLibrary (loc))
+        if (!LoadLibraryFile (loc))
             return APIERR_NOLIB;
         for (const IO::Location& active : p.libraries)
             if (active == loc)

@@ -31,11 +31,14 @@ void PutElementOps (HostFuncTable* table);
 void Put3DOps (HostFuncTable* table);
 void PutLibraryOps (HostFuncTable* table);
 void PutTilingOps (HostFuncTable* table);
+void PutMemoOps (HostFuncTable* table);
 
 // The element an element head names: by GUID, on hosts 15 to 17 also by
 // type and index.
 Element* FindHeadElement (const ElementHead& head);
-void PutMemoOps (HostFuncTable* table);
+
+// Newell's normal of a ring of points: its length is twice the ring's area.
+API_Coord3D RingNormal (const std::vector<API_Coord3D>& ring);
 
 }   // namespace Host
 

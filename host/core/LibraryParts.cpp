@@ -1,5 +1,7 @@
 #include "LibraryParts.hpp"
 
+#include "../../rescomp/ResourceFormat.hpp"
+
 #include <memory>
 #include <vector>
 
@@ -16,11 +18,6 @@ std::vector<std::unique_ptr<LibPartEntry>>& Parts ()
 UInt32 U16 (const UInt8* p)
 {
     return UInt32 (p[0]) | (UInt32 (p[1]) << 8);
-}
-
-UInt32 U32 (const UInt8* p)
-{
-    return UInt32 (p[0]) | (UInt32 (p[1]) << 8) | (UInt32 (p[2]) << 16) | (UInt32 (p[3]) << 24);
 }
 
 void PutUtf8 (std::string* out, UInt32 cp)
@@ -75,7 +72,7 @@ Int32 RegisterModuleParts (GSResModule module, std::string* error)
     const bool wide = SDV_HOST_VERSION >= 17;
     const size_t nameBytes = wide ? 520 : 260;
     const size_t record = nameBytes + (wide ? 6 : 4);
-    if (size < 6 || U32 (fldr) != UInt32 (size - 4))
+    if (size < 6 || ResFormat::ReadU32 (fldr) != UInt32 (size - 4))
         return fail ("FLDR 128 of a bad size");
     UInt32 files = U16 (fldr + 4);
     if (size_t (size) != 6 + size_t (files) * record)
@@ -100,7 +97,7 @@ Int32 RegisterModuleParts (GSResModule module, std::string* error)
         const UInt8* file = static_cast<const UInt8*> (RSLoadResource (ResType ('F', 'I', 'L', 'E'), fileId, module, &fileSize));
         if (file == nullptr || fileSize < 4)
             return fail ("FILE " + std::to_string (fileId) + " of " + name + " is missing");
-        UInt32 n = U32 (file);
+        UInt32 n = ResFormat::ReadU32 (file);
         if (n > UInt32 (fileSize - 4))
             return fail ("FILE " + std::to_string (fileId) + " is shorter than its count");
         std::string why;
