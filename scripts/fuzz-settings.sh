@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+mkdir -p build
 cmake -S . -B build/fuzz -DHOST_VERSION=18 -DSDV_FUZZ=ON -DSDV_TESTS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/fuzz.log 2>&1 \
     || { tail -n 30 build/fuzz.log; exit 1; }

@@ -61,13 +61,11 @@ Int32 Rows (const Gdl::ParamList& params, const char* name)
     return p != nullptr && p->value.isArray ? p->value.dim1 : 0;
 }
 
-// Object coordinates into the plan: mirrored, turned, then placed.
-P2 ToPlan (const ObjectPart& o, double x, double y)
+// Object coordinates into the plan, as the host places the object.
+P2 ToPlan (const Host::Element& e, double x, double y)
 {
-    if (o.reflected)
-        x = -x;
-    double c = std::cos (o.angle), s = std::sin (o.angle);
-    return P2 { o.pos.x + c * x - s * y, o.pos.y + s * x + c * y };
+    Gdl::Point2 q = Host::ObjectToModel (e, Gdl::Point2 { x, y });
+    return P2 { q.x, q.y };
 }
 
 // A tile surface's edges in plan: its nodes lie in the plane's own frame,
@@ -82,8 +80,8 @@ std::vector<PlanEdge> SurfaceEdges (const Host::Element& e)
         int code = int (Num (p, "stat", i));
         if (code == -1)
             continue;
-        P2 a = ToPlan (e.record.object, Num (p, "nodes", i, 1), Num (p, "nodes", i, 2) * shorten);
-        P2 b = ToPlan (e.record.object, Num (p, "nodes", i + 1, 1), Num (p, "nodes", i + 1, 2) * shorten);
+        P2 a = ToPlan (e, Num (p, "nodes", i, 1), Num (p, "nodes", i, 2) * shorten);
+        P2 b = ToPlan (e, Num (p, "nodes", i + 1, 1), Num (p, "nodes", i + 1, 2) * shorten);
         out.push_back (PlanEdge { a, b, code });
     }
     return out;
@@ -228,13 +226,13 @@ std::string Escape (const std::string& t)
     return out;
 }
 
-std::vector<P2> ArcPoints (const ObjectPart& o, const Gdl::Point2& c, double r, double a1, double a2)
+std::vector<P2> ArcPoints (const Host::Element& e, const Gdl::Point2& c, double r, double a1, double a2)
 {
     std::vector<P2> ps;
     int steps = std::max (4, int (std::ceil ((a2 - a1) / 10.0)));
     for (int k = 0; k <= steps; ++k) {
         double a = (a1 + (a2 - a1) * k / steps) * Pi / 180.0;
-        ps.push_back (ToPlan (o, c.x + r * std::cos (a), c.y + r * std::sin (a)));
+        ps.push_back (ToPlan (e, c.x + r * std::cos (a), c.y + r * std::sin (a)));
     }
     return ps;
 }
@@ -262,25 +260,25 @@ void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, st
     for (const Gdl::Prim2D& p : d.prims) {
         switch (p.kind) {
             case Gdl::PrimKind::Line:
-                svg.Line (ToPlan (o, p.a.x, p.a.y), ToPlan (o, p.b.x, p.b.y), stroke);
+                svg.Line (ToPlan (e, p.a.x, p.a.y), ToPlan (e, p.b.x, p.b.y), stroke);
                 break;
             case Gdl::PrimKind::Arc:
-                svg.Poly (ArcPoints (o, p.centre, p.radius, p.angle1, p.angle2), false, stroke);
+                svg.Poly (ArcPoints (e, p.centre, p.radius, p.angle1, p.angle2), false, stroke);
                 break;
             case Gdl::PrimKind::Circle:
-                svg.Poly (ArcPoints (o, p.centre, p.radius, 0, 360), true, stroke);
+                svg.Poly (ArcPoints (e, p.centre, p.radius, 0, 360), true, stroke);
                 break;
             case Gdl::PrimKind::Poly:
             case Gdl::PrimKind::Rect: {
                 std::vector<P2> ps;
                 for (const Gdl::Point2& q : p.points)
-                    ps.push_back (ToPlan (o, q.x, q.y));
+                    ps.push_back (ToPlan (e, q.x, q.y));
                 bool filled = p.kind == Gdl::PrimKind::Poly && (p.frameFill & 2) != 0;
                 svg.Poly (ps, true, filled ? "fill=\"" + colour + "\" fill-opacity=\"0.12\" stroke=\"" + colour + "\" stroke-width=\"0.02\"" : stroke);
                 break;
             }
             case Gdl::PrimKind::Text: {
-                P2 at = ToPlan (o, p.at.x, p.at.y);
+                P2 at = ToPlan (e, p.at.x, p.at.y);
                 double turn = (o.reflected ? -p.textAngle : p.textAngle) + o.angle * 180.0 / Pi;
                 std::string pos = svg.At (at);
                 svg.body << "<text x=\"" << Fixed (at.x, 4) << "\" y=\"" << Fixed (-at.y, 4) << "\" font-size=\""
@@ -561,8 +559,8 @@ bool WritePlanSvg (const std::string& path, std::string* error)
             int status = int (Num (e.params, "iEdgeStatus", i));
             EdgeType t = StatusType (status);
             note (t);
-            P2 a = ToPlan (e.record.object, Num (e.params, "edgeCoords", i, 1), Num (e.params, "edgeCoords", i, 2));
-            P2 b = ToPlan (e.record.object, Num (e.params, "edgeCoords", i, 4), Num (e.params, "edgeCoords", i, 5));
+            P2 a = ToPlan (e, Num (e.params, "edgeCoords", i, 1), Num (e.params, "edgeCoords", i, 2));
+            P2 b = ToPlan (e, Num (e.params, "edgeCoords", i, 4), Num (e.params, "edgeCoords", i, 5));
             svg.Line (a, b, "class=\"setter-edge\" data-status=\"" + std::to_string (status) + "\" stroke=\"" + t.colour + edgeStyle);
         }
     }
