@@ -1,6 +1,7 @@
 #include "Accessories.hpp"
 
 #include "AccessoryDialogs.hpp"
+#include "DialogText.hpp"
 #include "Messages.hpp"
 #include "ObjectParams.hpp"
 #include "Settings.hpp"
@@ -71,18 +72,6 @@ bool PutText (char* texts, size_t size, Int32 k, const char* text)
         return false;
     std::memcpy (texts + pos, text, n + 1);
     return true;
-}
-
-Int16 OpenAccessoryDialog (Int16 dialId, DGDialCallBack handler)
-{
-#if SDV_HOST_VERSION >= 18
-    return DGModalDialog (OwnResourceModule (), dialId, OwnResourceModule (), handler, DGUserData (-100));
-#else
-    GSResModule previous = RSSetActiveModule (OwnResourceModule ());
-    Int16 result = DGModalDialog (dialId, handler, DGUserData (-100));
-    RSSetActiveModule (previous);
-    return result;
-#endif
 }
 
 // A text-array parameter's values: a new handle, the old one released.
@@ -297,12 +286,12 @@ GSErrCode EditSurface (const API_Guid& guid, AccessoryEditMode mode)
         case AccessoryEditMode::Place:
             AccessoryChosen = AccessoryChosen_None;
             wanted = AccessoryChosen_Place;
-            if (OpenAccessoryDialog (AccessoryDlg, AccessoryDlg_Handler) != 1)
+            if (OpenModalDialog (AccessoryDlg, AccessoryDlg_Handler, DGUserData (-100)) != 1)
                 AccessoryChosen = AccessoryChosen_None;
             break;
         case AccessoryEditMode::DeleteChosen:
             AccessoryChosen = AccessoryChosen_None;
-            if (OpenAccessoryDialog (DeleteAccessoriesDlg, DialKieg_Handler) != 1)
+            if (OpenModalDialog (DeleteAccessoriesDlg, DialKieg_Handler, DGUserData (-100)) != 1)
                 AccessoryChosen = AccessoryChosen_None;
             break;
         case AccessoryEditMode::DeleteAll:

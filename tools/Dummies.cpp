@@ -633,6 +633,7 @@ bool FinalizeDummies (void)
         ReportText (GetResString (17));
         return false;
     }
+    std::memset (matched, 0, DummyList.entryCount);
     UInt32 matchedCount = 0;
     bool ok = true;
     for (UInt32 i = 0; ok && i < objects.GetSize (); ++i) {

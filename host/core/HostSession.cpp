@@ -10,6 +10,20 @@
 
 namespace Host {
 
+const Gdl::Part* PartOf (const Element& e)
+{
+    if (e.Type () != ElemType_Object)
+        return nullptr;
+    const LibPartEntry* entry = LibPartByIndex (e.record.object.libInd);
+    return entry != nullptr ? &entry->part : nullptr;
+}
+
+bool IsPartElement (const Element& e, const char* mainGuid)
+{
+    const Gdl::Part* part = PartOf (e);
+    return part != nullptr && Gdl::GuidText (part->mainGuid) == mainGuid;
+}
+
 const char EdgeSetterGuidText[] = "{87E846A9-898D-47D3-80C6-82561FFA3251}";
 
 namespace {
@@ -41,18 +55,9 @@ bool Fail (std::string* error, const std::string& why)
     return false;
 }
 
-const Gdl::Part* PartOf (const Element& e)
-{
-    if (e.Type () != ElemType_Object)
-        return nullptr;
-    const LibPartEntry* entry = LibPartByIndex (e.record.object.libInd);
-    return entry != nullptr ? &entry->part : nullptr;
-}
-
 bool IsEdgeSetterElement (const Element& e)
 {
-    const Gdl::Part* part = PartOf (e);
-    return part != nullptr && Gdl::GuidText (part->mainGuid) == EdgeSetterGuidText;
+    return IsPartElement (e, EdgeSetterGuidText);
 }
 
 Element* EdgeSetterToChange (const API_Guid& guid, std::string* error)

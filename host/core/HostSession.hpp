@@ -69,6 +69,10 @@ Gdl::Globals          ObjectGlobals (const Element& element, Int32 context = 2);
 bool                  ObjectDrawing2D (const API_Guid& guid, Gdl::Drawing2D* drawing, std::string* error = nullptr);
 // A point of the object's own coordinates in the model's plan.
 Gdl::Point2           ObjectToModel (const Element& element, Gdl::Point2 local);
+// The library part of an object element (null for other elements), and
+// whether it is the part of this main GUID.
+const Gdl::Part*      PartOf (const Element& e);
+bool                  IsPartElement (const Element& e, const char* mainGuid);
 
 // Messages of the parameter-script runs the session made, "object: text".
 const std::vector<std::string>& ScriptMessages ();

@@ -33,20 +33,6 @@ struct PlanEdge {
     int code;
 };
 
-const Gdl::Part* PartOf (const Host::Element& e)
-{
-    if (e.Type () != ElemType_Object)
-        return nullptr;
-    const Host::LibPartEntry* entry = Host::LibPartByIndex (e.record.object.libInd);
-    return entry != nullptr ? &entry->part : nullptr;
-}
-
-bool IsPart (const Host::Element& e, const char* mainGuid)
-{
-    const Gdl::Part* part = PartOf (e);
-    return part != nullptr && Gdl::GuidText (part->mainGuid) == mainGuid;
-}
-
 double Num (const Gdl::ParamList& params, const char* name, Int32 i = 0, Int32 j = 0)
 {
     const Gdl::Parameter* p = Gdl::FindParam (params, name);
@@ -240,7 +226,7 @@ std::vector<P2> ArcPoints (const Host::Element& e, const Gdl::Point2& c, double 
 // An object as its 2D script draws it.
 void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, std::vector<std::string>* problems)
 {
-    const Gdl::Part* part = PartOf (e);
+    const Gdl::Part* part = Host::PartOf (e);
     if (part == nullptr)
         return;
     Gdl::ParamList params = e.params;
@@ -298,7 +284,7 @@ void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, st
 
 bool IsTileObject (const Host::Element& e)
 {
-    return IsPart (e, TileSurfaceMainGuid) || IsPart (e, RidgeMainGuid);
+    return Host::IsPartElement (e, TileSurfaceMainGuid) || Host::IsPartElement (e, RidgeMainGuid);
 }
 
 void PrintEdgeListing (std::FILE* out)
@@ -306,7 +292,7 @@ void PrintEdgeListing (std::FILE* out)
     const Host::Project& p = Host::St ().project;
     bool any = false;
     for (const Host::Element& e : p.elements) {
-        if (!IsPart (e, TileSurfaceMainGuid))
+        if (!Host::IsPartElement (e, TileSurfaceMainGuid))
             continue;
         if (!any)
             std::fprintf (out, "Roof planes and their edges:\n");
@@ -375,14 +361,14 @@ void PrintSummary (std::FILE* out, const SessionResult& session)
         }
         if (e.Type () != ElemType_Object)
             continue;
-        if (IsPart (e, TileSurfaceMainGuid)) {
+        if (Host::IsPartElement (e, TileSurfaceMainGuid)) {
             ++surfaces;
             for (const PlanEdge& x : SurfaceEdges (e))
                 if (seen.insert (EdgeKey (x)).second)
                     ++byType[EdgeCodeType (x.code).name];
-        } else if (IsPart (e, RidgeMainGuid)) {
+        } else if (Host::IsPartElement (e, RidgeMainGuid)) {
             ++ridges;
-        } else if (IsPart (e, Host::EdgeSetterGuidText)) {
+        } else if (Host::IsPartElement (e, Host::EdgeSetterGuidText)) {
             ++setters;
         } else {
             ++others;
@@ -392,7 +378,7 @@ void PrintSummary (std::FILE* out, const SessionResult& session)
     bool fromSetters = surfaces == 0 && setters > 0;
     if (fromSetters)
         for (const Host::Element& e : p.elements)
-            if (IsPart (e, Host::EdgeSetterGuidText))
+            if (Host::IsPartElement (e, Host::EdgeSetterGuidText))
                 for (Int32 i = 1; i <= Int32 (Num (e.params, "nEdge")); ++i)
                     ++byType[StatusName (int (Num (e.params, "iEdgeStatus", i)))];
 
@@ -477,7 +463,7 @@ bool WriteProjectJson (const std::string& path, std::string* error)
             j["markers"].push_back (x);
         } else if (e.Type () == ElemType_Object) {
             const ObjectPart& o = e.record.object;
-            const Gdl::Part* part = PartOf (e);
+            const Gdl::Part* part = Host::PartOf (e);
             x["part"] = part != nullptr ? part->fileName : std::string ();
             x["partGuid"] = part != nullptr ? Gdl::GuidText (part->mainGuid) : std::string ();
             x["name"] = std::string (o.name, strnlen (o.name, sizeof o.name));
@@ -542,7 +528,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     };
     const std::string edgeStyle = "\" stroke-width=\"0.12\" stroke-linecap=\"round\"";
     for (const Host::Element& e : p.elements) {
-        if (!IsPart (e, TileSurfaceMainGuid))
+        if (!Host::IsPartElement (e, TileSurfaceMainGuid))
             continue;
         for (const PlanEdge& x : SurfaceEdges (e)) {
             EdgeType t = EdgeCodeType (x.code);
@@ -552,7 +538,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     }
     // While the palette is open, the edge-setters carry the edge types.
     for (const Host::Element& e : p.elements) {
-        if (!IsPart (e, Host::EdgeSetterGuidText))
+        if (!Host::IsPartElement (e, Host::EdgeSetterGuidText))
             continue;
         Int32 n = std::min (Int32 (Num (e.params, "nEdge")), std::min (Rows (e.params, "edgeCoords"), Rows (e.params, "iEdgeStatus")));
         for (Int32 i = 1; i <= n; ++i) {
@@ -566,14 +552,14 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     }
     svg.body << "</g>\n<g id=\"objects\">\n";
     for (const Host::Element& e : p.elements) {
-        if (IsPart (e, TileSurfaceMainGuid))
+        if (Host::IsPartElement (e, TileSurfaceMainGuid))
             DrawObject (svg, e, "#404040", &problems);
-        else if (IsPart (e, RidgeMainGuid))
+        else if (Host::IsPartElement (e, RidgeMainGuid))
             DrawObject (svg, e, "#a01010", &problems);
     }
     svg.body << "</g>\n<g id=\"edge-setters\">\n";
     for (const Host::Element& e : p.elements)
-        if (IsPart (e, Host::EdgeSetterGuidText))
+        if (Host::IsPartElement (e, Host::EdgeSetterGuidText))
             DrawObject (svg, e, "#1040c0", &problems);
     svg.body << "</g>\n<g id=\"markers\">\n";
     for (const Host::Element& e : p.elements) {
