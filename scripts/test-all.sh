@@ -25,7 +25,11 @@ run_variant () {
     if ! cmake --build "build/$name" -j "$jobs" >>"$log" 2>&1; then
         echo build >"$result"; return
     fi
-    if ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 300 >"build/$name.test.log" 2>&1; then
+    # Wine itself now and then crashes while a test program exits, after its
+    # tests passed: under Wine a failed test gets one more run.
+    local again=()
+    [[ $name == w* ]] && again=(--repeat until-pass:2)
+    if ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 300 "${again[@]}" >"build/$name.test.log" 2>&1; then
         echo passed >"$result"
     else
         echo tests >"$result"
