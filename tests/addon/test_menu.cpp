@@ -224,6 +224,48 @@ TEST_F (Menu, TilingDefaultsComeFromTheCatalogueAndTheHost)
     EXPECT_EQ (UserDataOf (32504), 0);
 }
 
+// Suspension first, then the defaults and the default layer, then the
+// story; the tiling itself runs inside the change bracket.
+TEST_F (Menu, TheTilingCommandTakesItsStepsInOrder)
+{
+    auto steps = [] {
+        const char* const watched[] = { "ACAPI_Environment:ISSG", "ACAPI_Element_Tool:SUSP", "ACAPI_Element_GetDefaults",
+                                        "ACAPI_Environment:GSTO", "HostOpenChangeBracket", "HostReportText",
+                                        "HostCloseChangeBracket", "HostKeepLoaded" };
+        std::vector<std::string> seen;
+        for (const Host::CallRecord& c : Host::St ().calls) {
+            std::string name = c.selector.empty () ? c.operation : c.operation + ":" + c.selector;
+            for (const char* w : watched)
+                if (name == w)
+                    seen.push_back (name);
+        }
+        return seen;
+    };
+    // With nothing selected the tiling only reports "No selection!".
+    DGTest::QueueDialog (32504, { DGTest::SelectPopup (19, 2), DGTest::Click (1) });
+    EXPECT_EQ (Host::RunMenuCommand (PlaceTilesCmd), NoError);
+    EXPECT_EQ (steps (), std::vector<std::string> ({ "ACAPI_Environment:ISSG", "ACAPI_Element_Tool:SUSP", "ACAPI_Element_GetDefaults",
+                                                     "ACAPI_Environment:GSTO", "HostOpenChangeBracket", "HostReportText",
+                                                     "HostCloseChangeBracket", "ACAPI_Element_Tool:SUSP", "HostKeepLoaded" }));
+
+    // Stopped at the story, the defaults and the layer are in already;
+    // stopped at the suspension, neither is.
+    const struct { const char* fault; const char* fam; Int16 layer; } stops[] = {
+        { "ACAPI_Environment:GSTO", "hodfark", 7 },
+        { "ACAPI_Element_Tool:SUSP", "x", 99 },
+    };
+    for (const auto& c : stops) {
+        Host::St ().project.groupsSuspended = false;
+        std::strncpy (TileSettings.fam, "x", sizeof TileSettings.fam);
+        TileSettings.layer = 99;
+        Host::FailOn (c.fault, 1, APIERR_GENERAL);
+        EXPECT_EQ (Host::RunMenuCommand (PlaceTilesCmd), NoError);
+        EXPECT_TRUE (Host::St ().faults.empty ()) << c.fault;
+        EXPECT_STREQ (TileSettings.fam, c.fam) << c.fault;
+        EXPECT_EQ (TileSettings.layer, c.layer) << c.fault;
+    }
+}
+
 TEST_F (Menu, WithoutAMatchingRidgeTypeTheRecordAfterTheLastGivesTheRidgeColour)
 {
     // A ridge-colour section naming an unknown ridge type fills the first
