@@ -155,6 +155,21 @@ public:
         return 0;
     }
 
+    // The calls of the host log among the given ones ("operation" or
+    // "operation:selector"), in their order; the log is emptied.
+    static std::vector<std::string> CallsAmong (std::initializer_list<const char*> watched)
+    {
+        std::vector<std::string> seen;
+        for (const Host::CallRecord& c : Host::St ().calls) {
+            std::string withSelector = c.operation + ":" + c.selector;
+            for (const char* w : watched)
+                if (c.operation == w || withSelector == w)
+                    seen.push_back (c.selector.empty () ? c.operation : withSelector);
+        }
+        Host::St ().calls.clear ();
+        return seen;
+    }
+
     // Nothing of a run is left in the add-on.
     void ExpectReleased ()
     {
@@ -481,10 +496,23 @@ TEST_F (Tiling, AGroupedRoofIsUngroupedAndGroupedAnewWithItsTiles)
     API_Guid other = Host::AddElement (ElemType_Marker);
     Host::FindElementToChange (roof)->record.header.groupId = 9;
     Host::FindElementToChange (other)->record.header.groupId = 9;
+    // The group tools and the element changes, suspension being off before.
+    const auto watched = { "ACAPI_Element_Tool", "ACAPI_Element_Create", "ACAPI_Element_Delete",
+                           "HostOpenChangeBracket", "HostCloseChangeBracket" };
+    Host::St ().calls.clear ();
     RunTiling ();
+    // The ungrouping runs with suspension off, all of it inside the bracket.
+    EXPECT_EQ (CallsAmong (watched), std::vector<std::string> ({
+        "ACAPI_Element_Tool:SUSP", "HostOpenChangeBracket", "ACAPI_Element_Tool:SUSP", "ACAPI_Element_Tool:UGRP",
+        "ACAPI_Element_Create", "ACAPI_Element_Tool:OFR0", "ACAPI_Element_Tool:SUSP", "HostCloseChangeBracket",
+        "ACAPI_Element_Tool:SUSP" }));
     EXPECT_EQ (Host::FindElement (roof)->record.header.groupId, 0);
     EXPECT_EQ (Host::FindElement (other)->record.header.groupId, 9);
     ASSERT_TRUE (Host::PressFinalise ());
+    EXPECT_EQ (CallsAmong (watched), std::vector<std::string> ({
+        "HostOpenChangeBracket", "ACAPI_Element_Tool:SUSP", "ACAPI_Element_Delete", "ACAPI_Element_Create",
+        "ACAPI_Element_Create", "ACAPI_Element_Create", "ACAPI_Element_Tool:GRUP", "ACAPI_Element_Tool:SUSP",
+        "HostCloseChangeBracket" }));
     Int32 group = Host::FindElement (roof)->record.header.groupId;
     EXPECT_NE (group, 0);
     EXPECT_NE (group, 9);
