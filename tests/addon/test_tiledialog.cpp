@@ -302,6 +302,22 @@ TEST_F (TileDialog, TheCuttingLossStaysWithinItsRange)
     }
 }
 
+// The automatic switch decides the edit's state from the start: only Cancel
+// is clicked, so what shows is what the dialog opened with.
+TEST_F (TileDialog, TheCuttingLossEditOpensDisabledWhileTheLossIsAutomatic)
+{
+    DGTest::QueueDialog (CuttingLossDlg, { DGTest::SetValue (4, 1.6), DGTest::Click (7), DGTest::Click (1) });
+    EXPECT_EQ (Host::RunMenuCommand (CuttingLossCmd), NoError);
+    ASSERT_EQ (CuttingLossAuto, 1);
+    DGTest::QueueDialog (CuttingLossDlg, { DGTest::Click (2) });
+    EXPECT_EQ (Host::RunMenuCommand (CuttingLossCmd), NoError);
+    const DGTest::DialogState* d = DGTest::LastDialog (CuttingLossDlg);
+    ASSERT_NE (d, nullptr);
+    EXPECT_FALSE (d->Item (4)->enabled);
+    EXPECT_DOUBLE_EQ (d->Item (4)->value, 1.6);
+    EXPECT_EQ (d->Item (7)->value, 1.0);
+}
+
 TEST_F (TileDialog, TheFirstCommandOpensOnTheFirstFoilAndSnowGuardModeWithOkDisabled)
 {
     DGTest::QueueDialog (TileDlg, { DGTest::Click (2) });
