@@ -138,8 +138,9 @@ TEST_F (Accessories, ASingleAccessoryGoesWhereThePointWasPicked)
         { Pi / 2.0, 0.0, { 12.0, 5.0 }, 0.0, -2.0 },
         { -Pi / 2.0, 0.0, { 12.0, 5.0 }, 0.0, 2.0 },
         { 0.0, 0.5, { 10.0, 7.0 }, 0.0, 2.0 / std::cos (0.5) },
-        // Within 0.001 of the origin: direction 0.
-        { 0.3, 0.0, { 10.0005, 5.0005 }, -0.0005 * std::sqrt (2.0) * std::cos (0.3 - Pi / 4.0), 0.0 },
+        // Within 0.001 of the origin the direction is 0, not the true one
+        // (which would give 0.0005 (cos 0.3 + sin 0.3), 0.0005 (cos 0.3 - sin 0.3)).
+        { 0.3, 0.0, { 10.0005, 5.0005 }, -0.0005 * std::sqrt (2.0) * std::cos (0.3), 0.0005 * std::sqrt (2.0) * std::sin (0.3) },
     };
     for (const SingleCase& c : cases) {
         SetAccessories (surface, 0, { Row {} }, { "" }, { "" });
@@ -149,10 +150,7 @@ TEST_F (Accessories, ASingleAccessoryGoesWhereThePointWasPicked)
         Place ({ DGTest::SelectListRow (5, 3), DGTest::Click (1) });
         ASSERT_EQ (Rows (surface).size (), 1u);
         std::string label = std::to_string (c.angle) + "/" + std::to_string (c.alpha);
-        if (std::fabs (c.pick.x - 10.0) < 0.001)
-            EXPECT_NEAR (Rows (surface)[0][1], 0.0, 1e-3) << label;
-        else
-            ExpectRow (Rows (surface)[0], { 1, c.x, c.y, 0, 0, 0 }, label);
+        ExpectRow (Rows (surface)[0], { 1, c.x, c.y, 0, 0, 0 }, label);
         EXPECT_EQ (Num (surface, "num_acc"), 1.0);
         EXPECT_EQ (Texts (surface, "cod_acc"), Strings ({ "kibuvo" }));
         EXPECT_EQ (Texts (surface, "mat_acc"), Strings ({ "kantracit" }));
@@ -242,7 +240,8 @@ TEST_F (Accessories, ASeriesBetweenTwoPointsRunsAlongTheSurfacesAxis)
     for (const LineCase& c : cases) {
         SetAccessories (surface, 1, { { 1, 9, 9, 0, 0, 0 } }, { "szell" }, { "kvoros" });
         HostInput::QueuePick ({ { 11.0, 5.0 } }, { 11.0, 5.0 });
-        HostInput::QueuePick ({ { 20.0, 20.0 }, c.end }, c.end);
+        // The rubber band last saw another point than the one picked.
+        HostInput::QueuePick ({ c.end, { 20.0, 20.0 } }, c.end);
         Place ({ DGTest::SelectListRow (5, 1), DGTest::SetValue (11, 3), DGTest::Click (1) });
         ASSERT_EQ (Rows (surface).size (), 2u);
         ExpectRow (Rows (surface)[0], { 1, 9, 9, 0, 0, 0 });
