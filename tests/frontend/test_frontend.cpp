@@ -601,6 +601,16 @@ TEST_F (ProjectFile, AValueTheHostCouldNotHoldIsRefusedWithItsKeyAndElement)
     }
 }
 
+TEST_F (ProjectFile, ThirtyTwoLevelsOfNestingLoad)
+{
+    // The project's object is the first level.
+    std::string error;
+    EXPECT_TRUE (Host::LoadProject (Write ("{ \"note\": " + std::string (31, '[') + std::string (31, ']') + " }"), &error)) << error;
+    Host::Reset ();
+    EXPECT_FALSE (Host::LoadProject (Write ("{ \"note\": " + std::string (32, '[') + std::string (32, ']') + " }"), &error));
+    EXPECT_NE (error.find ("nested deeper than 32 levels"), std::string::npos) << error;
+}
+
 TEST_F (ProjectFile, StoriesLoadInIndexOrderAndTheFilesListsReplaceTheProjects)
 {
     Host::AddStory (-1, -3.0, "Pince");
