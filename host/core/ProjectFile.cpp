@@ -1,12 +1,18 @@
 // Projects as JSON files: the front end and the tests load sample projects
-// into the stand-in host.
+// into the stand-in host. Everything is checked before anything is added,
+// so that a bad value is refused where it stands, not met later by the
+// add-on as a roof it cannot read.
 #include "ProjectFile.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <limits>
+#include <stdexcept>
 
 namespace Host {
 
@@ -14,110 +20,472 @@ namespace {
 
 using nlohmann::json;
 
-API_Coord3D Point3 (const json& p)
+// A refusal: the key and the element, then why.
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Refuse (const std::string& at, const std::string& why)
+{
+    throw Refused (at + ": " + why);
+}
+
+// A value as the refusal shows it: numbers and short texts as written.
+std::string Shown (const json& v)
+{
+    if (v.is_number () || v.is_boolean ())
+        return v.dump ();
+    if (v.is_string ()) {
+        std::string s = v.dump ();
+        return s.size () <= 40 ? s : s.substr (0, 36) + "...\"";
+    }
+    return std::string (v.is_null () ? "null" : v.is_array () ? "a list" : "an object");
+}
+
+std::string Key (const std::string& at, const char* key)
+{
+    return at.empty () ? std::string (key) : at + "." + key;
+}
+
+std::string Item (const std::string& at, size_t i)
+{
+    return at + "[" + std::to_string (i) + "]";
+}
+
+// A whole number within [lo, hi]; no cast before the range is known.
+long long WholeValue (const json& v, const std::string& at, long long lo, long long hi, const char* what)
+{
+    auto refuse = [&] () {
+        Refuse (at, Shown (v) + " is not " + what + " (" + std::to_string (lo) + ".." + std::to_string (hi) + ")");
+    };
+    if (v.is_number_unsigned ()) {
+        std::uint64_t u = v.get<std::uint64_t> ();
+        if (u > std::uint64_t (hi))
+            refuse ();
+        return (long long) u;
+    }
+    if (v.is_number_integer ()) {
+        std::int64_t n = v.get<std::int64_t> ();
+        if (n < lo || n > hi)
+            refuse ();
+        return n;
+    }
+    if (v.is_number_float ()) {
+        double d = v.get<double> ();
+        if (!std::isfinite (d) || d != std::floor (d) || d < double (lo) || d > double (hi))
+            refuse ();
+        return (long long) d;
+    }
+    refuse ();
+    return 0;
+}
+
+Int16 Index (const json& v, const std::string& at, const char* what)
+{
+    return Int16 (WholeValue (v, at, std::numeric_limits<Int16>::min (), std::numeric_limits<Int16>::max (), what));
+}
+
+const json* Find (const json& j, const char* key)
+{
+    auto it = j.find (key);
+    return it == j.end () ? nullptr : &*it;
+}
+
+const json& Need (const json& j, const std::string& at, const char* key)
+{
+    const json* v = Find (j, key);
+    if (v == nullptr)
+        Refuse (Key (at, key), "missing");
+    return *v;
+}
+
+Int16 IndexField (const json& j, const std::string& at, const char* key, const char* what, Int16 otherwise)
+{
+    const json* v = Find (j, key);
+    return v == nullptr ? otherwise : Index (*v, Key (at, key), what);
+}
+
+double RealValue (const json& v, const std::string& at)
+{
+    if (!v.is_number () || !std::isfinite (v.get<double> ()))
+        Refuse (at, Shown (v) + " is not a number");
+    return v.get<double> ();
+}
+
+double RealField (const json& j, const std::string& at, const char* key, double otherwise)
+{
+    const json* v = Find (j, key);
+    return v == nullptr ? otherwise : RealValue (*v, Key (at, key));
+}
+
+bool FlagField (const json& j, const std::string& at, const char* key, bool otherwise)
+{
+    const json* v = Find (j, key);
+    if (v == nullptr)
+        return otherwise;
+    if (!v->is_boolean ())
+        Refuse (Key (at, key), Shown (*v) + " is not true or false");
+    return v->get<bool> ();
+}
+
+std::string TextValue (const json& v, const std::string& at)
+{
+    if (!v.is_string ())
+        Refuse (at, Shown (v) + " is not a text");
+    return v.get<std::string> ();
+}
+
+std::string TextField (const json& j, const std::string& at, const char* key, const std::string& otherwise)
+{
+    const json* v = Find (j, key);
+    return v == nullptr ? otherwise : TextValue (*v, Key (at, key));
+}
+
+const json& ListValue (const json& v, const std::string& at)
+{
+    if (!v.is_array ())
+        Refuse (at, Shown (v) + " is not a list");
+    return v;
+}
+
+const json& ListField (const json& j, const std::string& at, const char* key)
+{
+    static const json none = json::array ();
+    const json* v = Find (j, key);
+    return v == nullptr ? none : ListValue (*v, Key (at, key));
+}
+
+const json& Record (const json& v, const std::string& at)
+{
+    if (!v.is_object ())
+        Refuse (at, Shown (v) + " is not an object");
+    return v;
+}
+
+API_Coord3D Point3 (const json& p, const std::string& at)
 {
     if (!p.is_array () || p.size () != 3)
-        throw std::runtime_error ("a 3D point is [x, y, z]");
-    return API_Coord3D { p[0].get<double> (), p[1].get<double> (), p[2].get<double> () };
+        Refuse (at, Shown (p) + " is not a 3D point [x, y, z]");
+    return API_Coord3D { RealValue (p[0], Item (at, 0)), RealValue (p[1], Item (at, 1)), RealValue (p[2], Item (at, 2)) };
 }
 
-API_Coord Point2 (const json& p)
+API_Coord Point2 (const json& p, const std::string& at)
 {
     if (!p.is_array () || p.size () < 2)
-        throw std::runtime_error ("a plan point is [x, y]");
-    return API_Coord { p[0].get<double> (), p[1].get<double> () };
+        Refuse (at, Shown (p) + " is not a plan point [x, y]");
+    return API_Coord { RealValue (p[0], Item (at, 0)), RealValue (p[1], Item (at, 1)) };
 }
 
-void SetMaterial (const json& j, const char* key, RoofMaterial* m)
+struct MaterialIn {
+    bool  given = false;
+    Int16 material = 0;
+    bool  overridden = true;
+};
+
+struct ElementIn {
+    Int32                     type = ElemType_Roof;
+    std::string               at;                 // "roofs[2]", for refusals
+    Int16                     layer = 1, story = 0;
+    bool                      selected = true;
+    // roofs
+    std::vector<RoofTopPlane> planes;
+    double                    thickness = 0.3;
+    std::string               id;
+    Int32                     structure = 0;
+    Int16                     buildingMaterial = 0, composite = 0;
+    MaterialIn                top, side, bottom;
+    // walls and fills
+    std::vector<API_Coord>    outline;
+    double                    height = 3.0, bottomOffset = 0.0;
+};
+
+MaterialIn MaterialOf (const json& j, const std::string& at, const char* key)
 {
-    if (!j.contains (key))
+    MaterialIn m;
+    const json* v = Find (j, key);
+    if (v == nullptr)
+        return m;
+    std::string here = Key (at, key);
+    Record (*v, here);
+    m.given = true;
+    m.material = IndexField (*v, here, "material", "a material index", 0);
+    m.overridden = FlagField (*v, here, "override", true);
+    return m;
+}
+
+void SetMaterial (const MaterialIn& in, RoofMaterial* m)
+{
+    if (!in.given)
         return;
-    const json& s = j.at (key);
-    m->material = s.value ("material", Int16 (0));
+    m->material = in.material;
 #if SDV_HOST_VERSION >= 17
-    m->overridden = s.value ("override", true) ? 1 : 0;
+    m->overridden = in.overridden ? 1 : 0;
 #endif
 }
 
-void LoadRoof (const json& j, std::vector<API_Guid>* selection)
+ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
 {
-    std::vector<RoofTopPlane> planes;
-    for (const json& pj : j.at ("planes")) {
-        RoofTopPlane plane;
-        for (const json& cj : pj.at ("contours")) {
-            std::vector<API_Coord3D> ring;
-            for (const json& p : cj)
-                ring.push_back (Point3 (p));
-            plane.contours.push_back (ring);
+    Record (j, at);
+    ElementIn e;
+    e.type = type;
+    e.at = at;
+    e.layer = IndexField (j, at, "layer", "a layer index", 1);
+    e.story = IndexField (j, at, "story", "a story index", 0);
+    e.selected = FlagField (j, at, "selected", true);
+    if (type == ElemType_Roof) {
+        const json& planes = ListValue (Need (j, at, "planes"), Key (at, "planes"));
+        for (size_t i = 0; i < planes.size (); ++i) {
+            std::string pat = Item (Key (at, "planes"), i);
+            Record (planes[i], pat);
+            const json& contours = ListValue (Need (planes[i], pat, "contours"), Key (pat, "contours"));
+            RoofTopPlane plane;
+            for (size_t c = 0; c < contours.size (); ++c) {
+                std::string cat = Item (Key (pat, "contours"), c);
+                const json& ring = ListValue (contours[c], cat);
+                std::vector<API_Coord3D> points;
+                for (size_t k = 0; k < ring.size (); ++k)
+                    points.push_back (Point3 (ring[k], Item (cat, k)));
+                plane.contours.push_back (points);
+            }
+            e.planes.push_back (plane);
         }
-        planes.push_back (plane);
+        e.thickness = RealField (j, at, "thickness", 0.3);
+        e.id = TextField (j, at, "id", std::string ());
+        if (e.id.size () >= sizeof (RoofPart::idText))
+            Refuse (Key (at, "id"), "longer than " + std::to_string (sizeof (RoofPart::idText) - 1) + " bytes");
+        const json* s = Find (j, "structure");
+        if (s != nullptr)
+            e.structure = Int32 (WholeValue (*s, Key (at, "structure"), std::numeric_limits<Int32>::min (),
+                                             std::numeric_limits<Int32>::max (), "a structure kind"));
+        e.buildingMaterial = IndexField (j, at, "buildingMaterial", "a building-material index", 0);
+        e.composite = IndexField (j, at, "composite", "a composite index", 0);
+        e.top = MaterialOf (j, at, "top");
+        e.side = MaterialOf (j, at, "side");
+        e.bottom = MaterialOf (j, at, "bottom");
+    } else {
+        const json& outline = ListValue (Need (j, at, "outline"), Key (at, "outline"));
+        for (size_t k = 0; k < outline.size (); ++k)
+            e.outline.push_back (Point2 (outline[k], Item (Key (at, "outline"), k)));
+        if (type == ElemType_Wall) {
+            e.height = RealField (j, at, "height", 3.0);
+            e.bottomOffset = RealField (j, at, "bottomOffset", 0.0);
+        }
     }
-    API_Guid g = AddRoof (planes, j.value ("thickness", 0.3), j.value ("layer", Int16 (1)), j.value ("story", Int16 (0)));
-    RoofPart& r = FindElementToChange (g)->record.roof;
-    std::snprintf (r.idText, sizeof r.idText, "%s", j.value ("id", std::string ()).c_str ());
-    r.structure = j.value ("structure", 0);
-    r.buildingMaterial = j.value ("buildingMaterial", Int16 (0));
-    r.composite = j.value ("composite", Int16 (0));
-    SetMaterial (j, "top", &r.topMat);
-    SetMaterial (j, "side", &r.sideMat);
-    SetMaterial (j, "bottom", &r.botMat);
-    if (j.value ("selected", true))
+    return e;
+}
+
+void AddLoaded (const ElementIn& in, std::vector<API_Guid>* selection)
+{
+    API_Guid g;
+    if (in.type == ElemType_Roof) {
+        g = AddRoof (in.planes, in.thickness, in.layer, in.story);
+        RoofPart& r = FindElementToChange (g)->record.roof;
+        std::snprintf (r.idText, sizeof r.idText, "%s", in.id.c_str ());
+        r.structure = in.structure;
+        r.buildingMaterial = in.buildingMaterial;
+        r.composite = in.composite;
+        SetMaterial (in.top, &r.topMat);
+        SetMaterial (in.side, &r.sideMat);
+        SetMaterial (in.bottom, &r.botMat);
+    } else {
+        g = AddElement (in.type, in.layer, in.story);
+        Element* e = FindElementToChange (g);
+        e->outline = in.outline;
+        if (in.type == ElemType_Wall) {
+            e->record.wall.height = in.height;
+            e->record.wall.bottomOffset = in.bottomOffset;
+            e->record.wall.polyCoordNum = Int32 (e->outline.size ());
+        } else {
+            e->record.fill.polyCoordNum = Int32 (e->outline.size ());
+        }
+    }
+    if (in.selected)
         selection->push_back (g);
 }
 
-void LoadOutlined (const json& j, Int32 type, std::vector<API_Guid>* selection)
+// A list the file gives replaces the project's; one it leaves out keeps it.
+bool Given (const json& j, const char* key)
 {
-    API_Guid g = AddElement (type, j.value ("layer", Int16 (1)), j.value ("story", Int16 (0)));
-    Element* e = FindElementToChange (g);
-    for (const json& p : j.at ("outline"))
-        e->outline.push_back (Point2 (p));
-    if (type == ElemType_Wall) {
-        e->record.wall.height = j.value ("height", 3.0);
-        e->record.wall.bottomOffset = j.value ("bottomOffset", 0.0);
-        e->record.wall.polyCoordNum = Int32 (e->outline.size ());
-    } else {
-        e->record.fill.polyCoordNum = Int32 (e->outline.size ());
-    }
-    if (j.value ("selected", true))
-        selection->push_back (g);
+    return Find (j, key) != nullptr;
+}
+
+// Attribute indices name one attribute each.
+template <typename T>
+void Unique (const std::vector<T>& items, const char* list)
+{
+    for (size_t i = 0; i < items.size (); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (items[k].index == items[i].index)
+                Refuse (Item (list, i) + ".index", std::to_string (items[i].index) + " is already " + Item (list, k) + "'s index");
+}
+
+// The parser's depth bound: a file nested deeper is refused while it is
+// read, before anything copies or walks it.
+json ParseBounded (const std::string& text)
+{
+    json::parser_callback_t bound = [] (int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= MaxProjectDepth)
+            throw Refused ("nested deeper than " + std::to_string (MaxProjectDepth) + " levels");
+        return true;
+    };
+    return json::parse (text, bound);
 }
 
 }   // namespace
 
-bool LoadProject (const std::string& path, std::string* error)
+bool ReadFileText (const std::string& path, std::size_t maxBytes, std::string* text, std::string* error)
 {
-    std::ifstream in (path);
+    std::ifstream in (path, std::ios::binary);
     if (!in) {
-        *error = "cannot open " + path;
+        *error = "cannot open";
+        return false;
+    }
+    text->clear ();
+    char buffer[65536];
+    while (in) {
+        in.read (buffer, sizeof buffer);
+        std::size_t got = std::size_t (in.gcount ());
+        if (got > maxBytes - std::min (maxBytes, text->size ())) {
+            text->clear ();
+            *error = "larger than " + std::to_string (maxBytes >> 20) + " MiB, more than is read";
+            return false;
+        }
+        text->append (buffer, got);
+    }
+    if (in.bad ()) {
+        text->clear ();
+        *error = "cannot read";
+        return false;
+    }
+    return true;
+}
+
+bool LoadProject (const std::string& path, std::string* error, ProjectFiles* files)
+{
+    std::string text, why;
+    if (!ReadFileText (path, MaxProjectBytes, &text, &why)) {
+        *error = path + ": " + why;
         return false;
     }
     try {
-        json j = json::parse (in);
+        json j = ParseBounded (text);
+        text.clear ();
+        Record (j, "the project");
         Project& p = St ().project;
-        for (const json& s : j.value ("stories", json::array ()))
-            AddStory (s.at ("index").get<Int16> (), s.value ("level", 0.0), s.value ("name", std::string ()));
-        if (p.stories.empty ())
-            AddStory (0, 0.0, "0");
-        p.activeStory = j.value ("activeStory", p.stories.front ().index);
-        for (const json& l : j.value ("layers", json::array ()))
-            AddLayer (l.at ("index").get<Int16> (), l.value ("name", std::string ()));
-        if (p.layers.empty ())
-            AddLayer (1, "Alap");
-        p.defaultRoofLayer = j.value ("defaultRoofLayer", p.layers.front ().index);
-        for (const json& m : j.value ("materials", json::array ()))
-            AddMaterial (m.at ("index").get<Int16> (), m.at ("name").get<std::string> ());
-        for (const json& b : j.value ("buildingMaterials", json::array ()))
-            AddBuildingMaterial (b.at ("index").get<Int16> (), b.value ("name", std::string ()), b.at ("surfaceMaterial").get<Int16> ());
-        for (const json& c : j.value ("composites", json::array ()))
-            AddComposite (c.at ("index").get<Int16> (), c.value ("name", std::string ()), c.at ("skins").get<std::vector<Int16>> ());
+
+        // Stories: one per index, in index order and without gaps, as the
+        // host numbers them.
+        std::vector<Story> stories = Given (j, "stories") ? std::vector<Story> () : p.stories;
+        const json& sl = ListField (j, "", "stories");
+        for (size_t i = 0; i < sl.size (); ++i) {
+            std::string at = Item ("stories", i);
+            Record (sl[i], at);
+            stories.push_back (Story { Index (Need (sl[i], at, "index"), Key (at, "index"), "a story index"),
+                                       RealField (sl[i], at, "level", 0.0), TextField (sl[i], at, "name", std::string ()) });
+        }
+        Unique (stories, "stories");
+        std::stable_sort (stories.begin (), stories.end (), [] (const Story& a, const Story& b) { return a.index < b.index; });
+        for (size_t i = 1; i < stories.size (); ++i)
+            if (stories[i].index != stories[i - 1].index + 1)
+                Refuse ("stories", "no story " + std::to_string (stories[i - 1].index + 1) + " between " +
+                                   std::to_string (stories[i - 1].index) + " and " + std::to_string (stories[i].index) +
+                                   " (the host numbers its stories without gaps)");
+        if (stories.empty ())
+            stories.push_back (Story { 0, 0.0, "0" });
+        auto isStory = [&stories] (Int16 index) {
+            return index >= stories.front ().index && index <= stories.back ().index;
+        };
+        Int16 active = IndexField (j, "", "activeStory", "a story index", stories.front ().index);
+        if (!isStory (active))
+            Refuse ("activeStory", std::to_string (active) + " is not a story of the project");
+
+        std::vector<Layer> layers = Given (j, "layers") ? std::vector<Layer> () : p.layers;
+        const json& ll = ListField (j, "", "layers");
+        for (size_t i = 0; i < ll.size (); ++i) {
+            std::string at = Item ("layers", i);
+            Record (ll[i], at);
+            layers.push_back (Layer { Index (Need (ll[i], at, "index"), Key (at, "index"), "a layer index"),
+                                      TextField (ll[i], at, "name", std::string ()) });
+        }
+        Unique (layers, "layers");
+        if (layers.empty ())
+            layers.push_back (Layer { 1, "Alap" });
+        Int16 roofLayer = IndexField (j, "", "defaultRoofLayer", "a layer index", layers.front ().index);
+
+        std::vector<Material> materials = Given (j, "materials") ? std::vector<Material> () : p.materials;
+        const json& ml = ListField (j, "", "materials");
+        for (size_t i = 0; i < ml.size (); ++i) {
+            std::string at = Item ("materials", i);
+            Record (ml[i], at);
+            materials.push_back (Material { Index (Need (ml[i], at, "index"), Key (at, "index"), "a material index"),
+                                            TextValue (Need (ml[i], at, "name"), Key (at, "name")) });
+        }
+        Unique (materials, "materials");
+
+        std::vector<BuildingMaterial> buildingMaterials = Given (j, "buildingMaterials") ? std::vector<BuildingMaterial> () : p.buildingMaterials;
+        const json& bl = ListField (j, "", "buildingMaterials");
+        for (size_t i = 0; i < bl.size (); ++i) {
+            std::string at = Item ("buildingMaterials", i);
+            Record (bl[i], at);
+            buildingMaterials.push_back (BuildingMaterial {
+                Index (Need (bl[i], at, "index"), Key (at, "index"), "a building-material index"), TextField (bl[i], at, "name", std::string ()),
+                Index (Need (bl[i], at, "surfaceMaterial"), Key (at, "surfaceMaterial"), "a material index") });
+        }
+        Unique (buildingMaterials, "buildingMaterials");
+
+        std::vector<Composite> composites = Given (j, "composites") ? std::vector<Composite> () : p.composites;
+        const json& cl = ListField (j, "", "composites");
+        for (size_t i = 0; i < cl.size (); ++i) {
+            std::string at = Item ("composites", i);
+            Record (cl[i], at);
+            Composite c { Index (Need (cl[i], at, "index"), Key (at, "index"), "a composite index"), TextField (cl[i], at, "name", std::string ()), {} };
+            const json& skins = ListValue (Need (cl[i], at, "skins"), Key (at, "skins"));
+            for (size_t k = 0; k < skins.size (); ++k)
+                c.skins.push_back (Index (skins[k], Item (Key (at, "skins"), k), "a building-material index"));
+            composites.push_back (c);
+        }
+        Unique (composites, "composites");
+
+        std::vector<ElementIn> elements;
+        const struct { const char* key; Int32 type; } kinds[] = {
+            { "roofs", ElemType_Roof }, { "walls", ElemType_Wall }, { "fills", ElemType_Fill } };
+        for (const auto& kind : kinds) {
+            const json& list = ListField (j, "", kind.key);
+            for (size_t i = 0; i < list.size (); ++i) {
+                elements.push_back (ReadElement (list[i], kind.type, Item (kind.key, i)));
+                const ElementIn& e = elements.back ();
+                if (!isStory (e.story))
+                    Refuse (Key (e.at, "story"), std::to_string (e.story) + " is not a story of the project");
+            }
+        }
+
+        const json& libraries = ListField (j, "", "libraries");
+        std::vector<std::string> libraryFiles;
+        for (size_t i = 0; i < libraries.size (); ++i)
+            libraryFiles.push_back (TextValue (libraries[i], Item ("libraries", i)));
+        const json* settings = Find (j, "settings");
+        std::string settingsFile = settings != nullptr ? TextValue (*settings, "settings") : std::string ();
+
+        // All read: now the project takes it.
+        p.stories = stories;
+        p.activeStory = active;
+        p.layers = layers;
+        p.defaultRoofLayer = roofLayer;
+        p.materials = materials;
+        p.buildingMaterials = buildingMaterials;
+        p.composites = composites;
         std::vector<API_Guid> selection;
-        for (const json& r : j.value ("roofs", json::array ()))
-            LoadRoof (r, &selection);
-        for (const json& w : j.value ("walls", json::array ()))
-            LoadOutlined (w, ElemType_Wall, &selection);
-        for (const json& f : j.value ("fills", json::array ()))
-            LoadOutlined (f, ElemType_Fill, &selection);
+        for (const ElementIn& e : elements)
+            AddLoaded (e, &selection);
         Select (selection);
+        if (files != nullptr) {
+            files->libraries = libraryFiles;
+            files->hasSettings = settings != nullptr;
+            files->settings = settingsFile;
+        }
+    } catch (const std::bad_alloc&) {
+        *error = path + ": too large to load (out of memory)";
+        return false;
     } catch (const std::exception& e) {
         *error = path + ": " + e.what ();
         return false;

@@ -4,13 +4,36 @@
 
 #include "Host.hpp"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Host {
 
-// Adds the file's stories, attributes, roofs, walls and fills to the host's
-// project and selects the elements marked selected (all by default).
-bool LoadProject (const std::string& path, std::string* error);
+// What the stand-in reads from outside stays within these.
+constexpr std::size_t MaxProjectBytes = std::size_t (64) << 20;
+constexpr int         MaxProjectDepth = 32;   // objects and lists within one another
+
+// The whole of a file of at most maxBytes bytes; false with the reason
+// ("PATH: ...") when it cannot be opened or is larger.
+bool ReadFileText (const std::string& path, std::size_t maxBytes, std::string* text, std::string* error);
+
+// What a project names beside its elements, as written (relative to the
+// project's folder).
+struct ProjectFiles {
+    std::vector<std::string> libraries;
+    bool                     hasSettings = false;
+    std::string              settings;
+};
+
+// Gives the host's project the file's stories and attributes (each list the
+// file gives replaces the project's), adds its roofs, walls and fills, and
+// selects the elements marked selected (all by default). A value
+// that the host could not hold (an index beyond its 16 bits, a fraction
+// where a whole number belongs, a story that is not one of the project's)
+// refuses the file with the key and the element that carry it; nothing is
+// added then.
+bool LoadProject (const std::string& path, std::string* error, ProjectFiles* files = nullptr);
 
 }   // namespace Host
 

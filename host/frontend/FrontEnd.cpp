@@ -7,12 +7,8 @@
 #include "Outputs.hpp"
 #include "ProjectFile.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace FrontEnd {
 
@@ -31,16 +27,21 @@ std::string ModuleString (GSResModule res, GSResID list, Int32 item)
     return RSGetIndString (buf, Int32 (sizeof buf), list, item, res) ? Utf8 (buf) : std::string ("?");
 }
 
-bool ReadText (const std::string& path, std::string* text, std::string* error)
+// A file the project names beside it: a regular file within the bound, so
+// that a device or a huge file is refused before anything reads it.
+bool CheckNamedFile (const std::string& project, const char* what, const fs::path& file, std::string* error)
 {
-    std::ifstream in (path, std::ios::binary);
-    if (!in) {
-        *error = "cannot open " + path;
+    std::error_code ec;
+    std::string shown = file.generic_string ();
+    if (!fs::is_regular_file (file, ec)) {
+        *error = project + ": " + what + " " + shown + (fs::exists (file, ec) ? " is not a regular file" : " does not exist");
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf ();
-    *text = s.str ();
+    std::uintmax_t size = fs::file_size (file, ec);
+    if (ec || size > MaxNamedFileBytes) {
+        *error = project + ": " + what + " " + shown + " is larger than " + std::to_string (MaxNamedFileBytes >> 20) + " MiB";
+        return false;
+    }
     return true;
 }
 
@@ -48,17 +49,14 @@ bool ReadText (const std::string& path, std::string* text, std::string* error)
 // its settings beside its module file, so a settings file of the project
 // gets a copy of the module, the file and the temporary library in a
 // folder of their own.
-bool ProjectExtras (const Options& o, std::string* modulePath, std::string* error)
+bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, std::string* modulePath, std::string* error)
 {
-    if (o.projectPath.empty ())
-        return true;
-    nlohmann::json j;
     try {
-        std::ifstream in (o.projectPath);
-        j = nlohmann::json::parse (in);
         fs::path base = fs::path (o.projectPath).parent_path ();
-        for (const auto& l : j.value ("libraries", nlohmann::json::array ())) {
-            fs::path lib = base / l.get<std::string> ();
+        for (const std::string& l : files.libraries) {
+            fs::path lib = base / l;
+            if (!CheckNamedFile (o.projectPath, "library", lib, error))
+                return false;
             IO::Location loc (lib.generic_string ());
             if (!Host::LoadLibraryFile (loc)) {
                 *error = o.projectPath + ": library " + lib.generic_string () + " holds no library part";
@@ -66,9 +64,11 @@ bool ProjectExtras (const Options& o, std::string* modulePath, std::string* erro
             }
             Host::St ().project.libraries.push_back (loc);
         }
-        if (!j.contains ("settings"))
+        if (!files.hasSettings)
             return true;
-        fs::path settings = base / j.at ("settings").get<std::string> ();
+        fs::path settings = base / files.settings;
+        if (!CheckNamedFile (o.projectPath, "settings file", settings, error))
+            return false;
         fs::path module (*modulePath);
         fs::path folder = fs::path (o.outDir) / (fs::path (o.projectPath).stem ().string () + ".addon");
         fs::create_directories (folder);
@@ -112,10 +112,10 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         std::string a = argv[i];
         bool more = i + 1 < argc;
         if (a == "--host" && more) {
-            int v = std::atoi (argv[++i]);
-            if (v != HostVersion) {
-                *message = "this front end serves host " + std::to_string (HostVersion) + "; build the host-" +
-                           std::to_string (v) + " variant for host " + std::to_string (v);
+            std::string v = argv[++i];
+            if (v != std::to_string (HostVersion)) {
+                *message = "this front end serves host " + std::to_string (HostVersion) + "; build the host-" + v +
+                           " variant for host " + v;
                 return false;
             }
         } else if (a == "--module" && more) {
@@ -125,7 +125,13 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         } else if (a == "--out" && more) {
             o->outDir = argv[++i];
         } else if (a == "--command" && more) {
-            o->commands.push_back (Int16 (std::atoi (argv[++i])));
+            Int16 id = CommandId (argv[++i]);
+            if (id == 0) {
+                *message = std::string ("unknown command \"") + argv[i] + "\" (tiles, accessories, delete-accessories, cutting-loss or " +
+                           std::to_string (TilesCommand) + " to " + std::to_string (CuttingLossCommand) + ")";
+                return false;
+            }
+            o->commands.push_back (id);
         } else if (a == "--no-listing") {
             o->listing = false;
         } else if (a == "--quiet") {
@@ -154,7 +160,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     std::vector<Step> steps;
     if (!o.scriptPath.empty ()) {
         std::string text, error;
-        if (!ReadText (o.scriptPath, &text, &error) || !ParseSession (text, &steps, &error)) {
+        if (!Host::ReadFileText (o.scriptPath, MaxScriptBytes, &text, &error) || !ParseSession (text, &steps, &error)) {
             std::fprintf (stderr, "%s: %s\n", o.scriptPath.c_str (), error.c_str ());
             r.exitCode = ExitUsage;
             return r;
@@ -174,7 +180,8 @@ RunResult RunOn (const Options& o, std::FILE* out)
     std::string modulePath = o.modulePath.empty () ? Host::DefaultModulePath () : o.modulePath;
     if (!o.projectPath.empty ()) {
         std::string error;
-        if (!Host::LoadProject (o.projectPath, &error) || !ProjectExtras (o, &modulePath, &error)) {
+        Host::ProjectFiles files;
+        if (!Host::LoadProject (o.projectPath, &error, &files) || !ProjectExtras (o, files, &modulePath, &error)) {
             std::fprintf (stderr, "%s\n", error.c_str ());
             r.exitCode = ExitFailed;
             return r;
@@ -228,7 +235,8 @@ RunResult RunOn (const Options& o, std::FILE* out)
         r.exitCode = ExitFailed;
     }
     if (r.session.tilingSilent)
-        std::fprintf (out, "The roof-tiling command ended with no palette, report or alert: this add-on does not tile yet.\n");
+        std::fprintf (out, "The roof-tiling command did nothing at all (no palette, dialog, report, alert or change of the project): "
+                           "this add-on does not tile yet.\n");
     if (o.listing)
         PrintEdgeListing (out);
     PrintSummary (out, r.session);

@@ -5,6 +5,7 @@
 
 #include "Session.hpp"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,7 +28,12 @@ struct Options {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;                // load, session, output or host-interface failure
 constexpr int ExitUsage = 2;
-constexpr int ExitNoTiling = 3;              // the tiling command did nothing at all (not built)
+constexpr int ExitNoTiling = 3;              // the session only tiled, and the tiling did nothing at all (not built)
+
+// Bounds of what the front end reads beside the project (whose own bound is
+// the project loader's).
+constexpr std::size_t MaxScriptBytes = std::size_t (4) << 20;
+constexpr std::size_t MaxNamedFileBytes = std::size_t (16) << 20;   // a library or settings file
 
 struct RunResult {
     int           exitCode = ExitOk;

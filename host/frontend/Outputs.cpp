@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -47,6 +48,13 @@ Int32 Rows (const Gdl::ParamList& params, const char* name)
     return p != nullptr && p->value.isArray ? p->value.dim1 : 0;
 }
 
+// A parameter's number as a whole number: the host's objects carry numbers
+// as doubles, and any double may stand there.
+Int32 Whole (const Gdl::ParamList& params, const char* name, Int32 i = 0, Int32 j = 0)
+{
+    return WholeNumber (Num (params, name, i, j));
+}
+
 // Object coordinates into the plan, as the host places the object.
 P2 ToPlan (const Host::Element& e, double x, double y)
 {
@@ -60,10 +68,10 @@ std::vector<PlanEdge> SurfaceEdges (const Host::Element& e)
 {
     std::vector<PlanEdge> out;
     const Gdl::ParamList& p = e.params;
-    Int32 n = std::min (Int32 (Num (p, "num")), std::min (Rows (p, "nodes"), Rows (p, "stat")));
+    Int32 n = std::min (Whole (p, "num"), std::min (Rows (p, "nodes"), Rows (p, "stat")));
     double shorten = std::cos (Num (p, "alpha"));
     for (Int32 i = 1; i < n; ++i) {
-        int code = int (Num (p, "stat", i));
+        int code = Whole (p, "stat", i);
         if (code == -1)
             continue;
         P2 a = ToPlan (e, Num (p, "nodes", i, 1), Num (p, "nodes", i, 2) * shorten);
@@ -75,7 +83,8 @@ std::vector<PlanEdge> SurfaceEdges (const Host::Element& e)
 
 std::string Fixed (double v, int digits = 2)
 {
-    char buf[64];
+    // Any double: 1e308 has 309 digits before the point.
+    char buf[400];
     std::snprintf (buf, sizeof buf, "%.*f", digits, std::fabs (v) < 0.5 * std::pow (10.0, -digits) ? 0.0 : v);
     return buf;
 }
@@ -167,8 +176,11 @@ struct Svg {
     std::ostringstream body;
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
 
+    // The plan's extent: finite points only.
     void Note (P2 p)
     {
+        if (!std::isfinite (p.x) || !std::isfinite (p.y))
+            return;
         minX = std::min (minX, p.x);
         maxX = std::max (maxX, p.x);
         minY = std::min (minY, p.y);
@@ -215,7 +227,9 @@ std::string Escape (const std::string& t)
 std::vector<P2> ArcPoints (const Host::Element& e, const Gdl::Point2& c, double r, double a1, double a2)
 {
     std::vector<P2> ps;
-    int steps = std::max (4, int (std::ceil ((a2 - a1) / 10.0)));
+    // A point every 10 degrees; an arc of no sensible span still ends.
+    double tenths = std::ceil ((a2 - a1) / 10.0);
+    int steps = tenths > 4.0 ? int (std::min (tenths, 3600.0)) : 4;
     for (int k = 0; k <= steps; ++k) {
         double a = (a1 + (a2 - a1) * k / steps) * Pi / 180.0;
         ps.push_back (ToPlan (e, c.x + r * std::cos (a), c.y + r * std::sin (a)));
@@ -282,6 +296,20 @@ void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, st
 
 }   // namespace
 
+Int32 WholeNumber (double v)
+{
+    if (!(v > -2147483648.0))           // NaN too
+        return v < 0 ? std::numeric_limits<Int32>::min () : 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<Int32>::max ();
+    return Int32 (v);
+}
+
+Int32 SetterEdges (const Host::Element& e)
+{
+    return std::max (0, std::min (Whole (e.params, "nEdge"), Rows (e.params, "edgeCoords")));
+}
+
 bool IsTileObject (const Host::Element& e)
 {
     return Host::IsPartElement (e, TileSurfaceMainGuid) || Host::IsPartElement (e, RidgeMainGuid);
@@ -301,7 +329,7 @@ void PrintEdgeListing (std::FILE* out)
         const Host::Element* roof = RoofOf (e);
         // Accessories: their codes, as many as the count says and the list holds.
         std::string accessories;
-        Int32 count = std::min (Int32 (Num (e.params, "num_acc")), Rows (e.params, "cod_acc"));
+        Int32 count = std::min (Whole (e.params, "num_acc"), Rows (e.params, "cod_acc"));
         const Gdl::Parameter* codes = Gdl::FindParam (e.params, "cod_acc");
         for (Int32 i = 1; i <= count && codes != nullptr; ++i) {
             const Gdl::Scalar* c = codes->value.At (i);
@@ -322,11 +350,11 @@ void PrintEdgeListing (std::FILE* out)
         if (n == 0)
             std::fprintf (out, "Edge-setters:\n");
         const ObjectPart& o = e.record.object;
-        Int32 edges = Int32 (Num (e.params, "nEdge"));
-        std::fprintf (out, "  %d (group %d, at %s, %s, %s): %d edges\n", ++n, int (Num (e.params, "dummyIndex")),
+        Int32 edges = SetterEdges (e);
+        std::fprintf (out, "  %d (group %d, at %s, %s, %s): %d edges\n", ++n, int (Whole (e.params, "dummyIndex")),
                       Fixed (o.pos.x).c_str (), Fixed (o.pos.y).c_str (), Fixed (o.level).c_str (), int (edges));
         for (Int32 i = 1; i <= edges; ++i) {
-            int now = int (Num (e.params, "iEdgeStatus", i)), api = int (Num (e.params, "iApiStatus", i));
+            int now = Whole (e.params, "iEdgeStatus", i), api = Whole (e.params, "iApiStatus", i);
             std::string coords;
             for (Int32 c = 1; c <= 6; ++c)
                 coords += (c == 1 ? "(" : c == 4 ? ") - (" : ", ") + Fixed (Num (e.params, "edgeCoords", i, c));
@@ -379,8 +407,8 @@ void PrintSummary (std::FILE* out, const SessionResult& session)
     if (fromSetters)
         for (const Host::Element& e : p.elements)
             if (Host::IsPartElement (e, Host::EdgeSetterGuidText))
-                for (Int32 i = 1; i <= Int32 (Num (e.params, "nEdge")); ++i)
-                    ++byType[StatusName (int (Num (e.params, "iEdgeStatus", i)))];
+                for (Int32 i = 1, n = SetterEdges (e); i <= n; ++i)
+                    ++byType[StatusName (Whole (e.params, "iEdgeStatus", i))];
 
     std::fprintf (out, "Summary:\n");
     std::fprintf (out, "  project: %d roofs, %d walls, %d fills\n", roofs, walls, fills);
@@ -485,7 +513,8 @@ bool WriteProjectJson (const std::string& path, std::string* error)
         *error = "cannot write " + path;
         return false;
     }
-    f << j.dump (1) << "\n";
+    // Texts the session typed may be any bytes: shown replaced, not refused.
+    f << j.dump (1, ' ', false, json::error_handler_t::replace) << "\n";
     return bool (f);
 }
 
@@ -540,9 +569,8 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     for (const Host::Element& e : p.elements) {
         if (!Host::IsPartElement (e, Host::EdgeSetterGuidText))
             continue;
-        Int32 n = std::min (Int32 (Num (e.params, "nEdge")), std::min (Rows (e.params, "edgeCoords"), Rows (e.params, "iEdgeStatus")));
-        for (Int32 i = 1; i <= n; ++i) {
-            int status = int (Num (e.params, "iEdgeStatus", i));
+        for (Int32 i = 1, n = SetterEdges (e); i <= n; ++i) {
+            int status = Whole (e.params, "iEdgeStatus", i);
             EdgeType t = StatusType (status);
             note (t);
             P2 a = ToPlan (e, Num (e.params, "edgeCoords", i, 1), Num (e.params, "edgeCoords", i, 2));
@@ -578,7 +606,9 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     }
     double margin = 1.0;
     double x0 = svg.minX - margin, y0 = -svg.maxY - margin;
-    double w = svg.maxX - svg.minX + 2 * margin, h = svg.maxY - svg.minY + 2 * margin;
+    // A plan as wide as the doubles go still gets a size.
+    auto bounded = [] (double v) { return std::isfinite (v) ? v : std::numeric_limits<double>::max (); };
+    double w = bounded (svg.maxX - svg.minX + 2 * margin), h = bounded (svg.maxY - svg.minY + 2 * margin);
     // The legend: every edge type drawn, below the plan.
     std::ostringstream legend;
     double ly = -svg.minY + margin * 0.5, size = std::max (0.3, w / 60);
@@ -590,10 +620,11 @@ bool WritePlanSvg (const std::string& path, std::string* error)
                << "<text x=\"" << Fixed (x0 + margin + 4 * size, 3) << "\" y=\"" << Fixed (y + size * 0.35, 3) << "\" font-size=\""
                << Fixed (size, 3) << "\">" << t.name << "</text>\n";
     }
-    h += row * size * 1.5 + (row > 0 ? size : 0);
+    h = bounded (h + row * size * 1.5 + (row > 0 ? size : 0));
 
     // 40 pixels a metre, a small estate's plan at most 2000 pixels wide.
     double scale = std::min (40.0, 2000.0 / w);
+    auto pixels = [] (double v) { return !(v >= 1.0) ? 1 : v >= 1e6 ? 1000000 : int (std::ceil (v)); };
     std::ofstream f (path, std::ios::binary);   // the same bytes on every system
     if (!f) {
         *error = "cannot write " + path;
@@ -601,7 +632,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     }
     f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << Fixed (x0, 3) << " " << Fixed (y0, 3) << " " << Fixed (w, 3) << " "
-      << Fixed (h, 3) << "\" width=\"" << int (std::ceil (w * scale)) << "\" height=\"" << int (std::ceil (h * scale))
+      << Fixed (h, 3) << "\" width=\"" << pixels (w * scale) << "\" height=\"" << pixels (h * scale)
       << "\" font-family=\"sans-serif\">\n"
       << "<rect x=\"" << Fixed (x0, 3) << "\" y=\"" << Fixed (y0, 3) << "\" width=\"" << Fixed (w, 3) << "\" height=\"" << Fixed (h, 3)
       << "\" fill=\"white\"/>\n"

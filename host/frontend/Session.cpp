@@ -71,6 +71,15 @@ struct Parser {
     }
 };
 
+// Whether a whole word reads as a number (a parameter value is a number
+// then, else a text).
+bool ReadsAsNumber (const std::string& w, double* v)
+{
+    char* end = nullptr;
+    *v = std::strtod (w.c_str (), &end);
+    return !w.empty () && end != nullptr && *end == '\0';
+}
+
 // Words of a line: blanks separate them, a quoted text keeps its blanks
 // (with backslash escapes for quotes and backslashes), # starts a comment.
 bool SplitWords (const std::string& text, std::vector<std::string>* words, std::string* why)
@@ -112,23 +121,6 @@ bool SplitWords (const std::string& text, std::vector<std::string>* words, std::
         }
     }
     return true;
-}
-
-Int16 CommandId (const std::string& w)
-{
-    if (w == "tiles")
-        return TilesCommand;
-    if (w == "accessories")
-        return PlaceAccessoriesCommand;
-    if (w == "delete-accessories")
-        return DeleteAccessoriesCommand;
-    if (w == "cutting-loss")
-        return CuttingLossCommand;
-    char* end = nullptr;
-    long n = std::strtol (w.c_str (), &end, 10);
-    if (!w.empty () && *end == '\0' && n >= TilesCommand && n <= CuttingLossCommand)
-        return Int16 (n);
-    return 0;
 }
 
 bool ParseDialogAction (Parser& p, Step* s)
@@ -206,8 +198,9 @@ bool ParseSetter (Parser& p, Step* s)
         }
         return true;
     }
+    // Each edit counts its own words.
     long n = 0;
-    if (!p.Count (3, 5, "setter N EDIT ...") || !p.Integer (1, 1, 100000, &n))
+    if (!p.Count (3, p.words.size (), "setter N EDIT ...") || !p.Integer (1, 1, 100000, &n))
         return false;
     s->setter = Int32 (n);
     s->word = p.words[2];
@@ -230,6 +223,9 @@ bool ParseSetter (Parser& p, Step* s)
         if (!p.Count (5, 7, "setter N param NAME VALUE [I [J]]"))
             return false;
         s->texts = { p.words[3], p.words[4] };
+        double v = 0;
+        if (ReadsAsNumber (p.words[4], &v) && !std::isfinite (v))
+            return p.Fail ("\"" + p.words[4] + "\" is not a finite number");
         for (size_t i = 5; i < p.words.size (); ++i) {
             long k = 0;
             if (!p.Integer (i, 1, 100000, &k))
@@ -239,8 +235,14 @@ bool ParseSetter (Parser& p, Step* s)
         return true;
     }
     if (w == "palette") {
-        lo = 5; hi = 5; usage = "setter N palette EDGE DISTANCE";
-    } else if (w == "move") {
+        long edge = 0;
+        double distance = 0;
+        if (!p.Count (5, 5, "setter N palette EDGE DISTANCE") || !p.Integer (3, 1, 100000, &edge) || !p.Number (4, &distance))
+            return false;
+        s->numbers = { double (edge), distance };
+        return true;
+    }
+    if (w == "move") {
         lo = 5; hi = 6; usage = "setter N move DX DY [DZ]";
     } else if (w == "turn") {
         lo = 4; hi = 4; usage = "setter N turn DEGREES";
@@ -380,6 +382,22 @@ std::string ActionText (const Action& a)
 
 }   // namespace
 
+Int16 CommandId (const std::string& w)
+{
+    if (w == "tiles")
+        return TilesCommand;
+    if (w == "accessories")
+        return PlaceAccessoriesCommand;
+    if (w == "delete-accessories")
+        return DeleteAccessoriesCommand;
+    if (w == "cutting-loss")
+        return CuttingLossCommand;
+    for (Int16 id = TilesCommand; id <= CuttingLossCommand; ++id)
+        if (w == std::to_string (id))
+            return id;
+    return 0;
+}
+
 std::string Step::Text () const
 {
     std::string t;
@@ -465,6 +483,9 @@ struct Runner {
     std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
     std::vector<API_Coord>                     moves;            // cursor positions of the next point input
     int                                        answers = 0;      // alert answers queued
+    int                                        silentTilings = 0; // tiling commands that did nothing at all
+    bool                                       tilingWorked = false;
+    bool                                       otherCommands = false;
     size_t                                     alertsBefore = 0; // alerts shown before the first answer
     std::FILE*                                 out = stdout;
 
@@ -536,6 +557,7 @@ struct Runner {
         size_t reports = Host::St ().reports.size ();
         size_t alerts = DGTest::Alerts ().size ();
         size_t messages = DGTest::Messages ().size ();
+        size_t calls = Host::St ().calls.size ();
         int roofs = 0, planes = 0;
         PlanesToRead (&roofs, &planes);
         auto start = std::chrono::steady_clock::now ();
@@ -546,19 +568,22 @@ struct Runner {
         for (size_t i = messages; i < DGTest::Messages ().size (); ++i)
             opened = opened || (DGTest::Messages ()[i].dialId == TileDialog && DGTest::Messages ()[i].message == DG_MSG_INIT);
         const DGTest::DialogState* tile = DGTest::LastDialog (TileDialog);
-        if (s.id == TilesCommand && opened && tile != nullptr && tile->result == TileDialogOk) {
+        bool ok = opened && tile != nullptr && tile->result == TileDialogOk;
+        if (s.id == TilesCommand && ok) {
             result.tilingSeconds += seconds;
             ++result.tilingRuns;
             result.roofsRead += roofs;
             result.planesRead += planes;
-            // Every way the tiling can end shows something, unless this
-            // add-on build does not tile at all.
-            bool onlyFoilWarning = true;
-            for (size_t i = alerts; i < DGTest::Alerts ().size (); ++i)
-                onlyFoilWarning = onlyFoilWarning && DGTest::Alerts ()[i].button2 == "Igen";
-            if (!Host::EdgePaletteOpen () && Host::St ().reports.size () == reports && onlyFoilWarning)
-                result.tilingSilent = true;
         }
+        // Every way the tiling can end shows or changes something, unless
+        // this add-on build does not tile at all; a cancelled tile dialog
+        // says nothing either way.
+        if (s.id != TilesCommand)
+            otherCommands = true;
+        else if (ShowedOrChanged (reports, alerts, messages, calls))
+            tilingWorked = true;
+        else if (ok || !opened)
+            ++silentTilings;
         if (echo != nullptr)
             std::fprintf (echo, "  result %d\n", int (err));
         for (Int16 id : { TileDialog, Int16 (32505), Int16 (32501), Int16 (32503) }) {
@@ -568,6 +593,35 @@ struct Runner {
                                            " did not open for " + std::to_string (left) + " queued script(s)");
         }
         return true;
+    }
+
+    bool TilingSilent () const
+    {
+        return silentTilings > 0 && !tilingWorked && !otherCommands;
+    }
+
+    // What a command left beside its tile dialog: the palette, a report,
+    // an alert other than the foil warning, another dialog, or a change of
+    // the project's elements or selection.
+    static bool ShowedOrChanged (size_t reports, size_t alerts, size_t messages, size_t calls)
+    {
+        if (Host::EdgePaletteOpen () || Host::St ().reports.size () > reports)
+            return true;
+        for (size_t i = alerts; i < DGTest::Alerts ().size (); ++i)
+            if (DGTest::Alerts ()[i].button2 != "Igen")
+                return true;
+        for (size_t i = messages; i < DGTest::Messages ().size (); ++i)
+            if (DGTest::Messages ()[i].dialId != TileDialog && DGTest::Messages ()[i].message == DG_MSG_INIT)
+                return true;
+        static const std::string suspend = Host::SelectorText (Sel_SuspendGroups);
+        const std::vector<Host::CallRecord>& log = Host::St ().calls;
+        for (size_t i = calls; i < log.size (); ++i) {
+            const std::string& op = log[i].operation;
+            if (op == "ACAPI_Element_Create" || op == "ACAPI_Element_Delete" || op == "HostChangeElement" ||
+                op == "HostChangeElements" || op == "HostSelectElements" || (op == "ACAPI_Element_Tool" && log[i].selector != suspend))
+                return true;
+        }
+        return false;
     }
 
     bool Palette (const Step& s, std::string* error)
@@ -602,9 +656,8 @@ struct Runner {
         if (s.word == "palette")
             return Host::DragPaletteHotspot (g, Int32 (n[0]), n[1], error);
         if (s.word == "param") {
-            char* end = nullptr;
-            double v = std::strtod (s.texts[1].c_str (), &end);
-            Gdl::Scalar value = end != nullptr && *end == '\0' && !s.texts[1].empty () ? Gdl::Scalar::Num (v) : Gdl::Scalar::Text (s.texts[1]);
+            double v = 0;
+            Gdl::Scalar value = ReadsAsNumber (s.texts[1], &v) ? Gdl::Scalar::Num (v) : Gdl::Scalar::Text (s.texts[1]);
             return Host::SetObjectParameter (g, s.texts[0], value, n.size () > 0 ? Int32 (n[0]) : 0, n.size () > 1 ? Int32 (n[1]) : 0, error);
         }
         if (s.word == "move")
@@ -673,9 +726,11 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
         if (!r.Run (s, echo, &why)) {
             r.result.ok = false;
             r.result.error = (s.line > 0 ? "line " + std::to_string (s.line) + " (" : std::string ("(")) + s.Text () + "): " + why;
+            r.result.tilingSilent = r.TilingSilent ();
             return r.result;
         }
     }
+    r.result.tilingSilent = r.TilingSilent ();
     if (!r.pending.empty ()) {
         for (const auto& p : r.pending)
             r.result.warnings.push_back ("the actions for dialog " + std::to_string (p.first) + " were followed by no command");

@@ -33,6 +33,9 @@ struct Step {
     std::string Text () const;               // the step as a script line
 };
 
+// A menu command by its name (tiles, accessories, delete-accessories,
+// cutting-loss) or id (32500 to 32503); 0 for anything else.
+Int16 CommandId (const std::string& word);
 // Parses a script. False with "line N: reason" on the first bad line.
 bool ParseSession (const std::string& text, std::vector<Step>* steps, std::string* error);
 // Select everything, roof tiling with the catalogue's defaults but the second
@@ -47,7 +50,10 @@ struct SessionResult {
     int         planesRead = 0;              // top planes of the roofs selected at each tiling
     int         roofsRead = 0;
     double      tilingSeconds = 0.0;         // tiling commands and palette finalising
-    bool        tilingSilent = false;        // a tiling ended with no palette, report or alert
+    // The session ran no command but the roof tiling, and no tiling showed
+    // or changed anything beside its tile dialog (no palette, report, alert
+    // but the foil warning, other dialog, or change of elements or selection).
+    bool        tilingSilent = false;
 };
 
 // Runs the steps against the loaded add-on; each step is echoed to 'echo'

@@ -4,16 +4,29 @@
 #include "FrontEnd.hpp"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 int main (int argc, char** argv)
 {
-    FrontEnd::Options options;
-    std::string message;
-    if (!FrontEnd::ParseArguments (argc, argv, &options, &message)) {
-        std::fprintf (stderr, "%s\nusage: sdv-frontend [PROJECT.json] [--host 15|16|17|18] [--script SESSION.txt] [--out DIR]\n"
-                              "                    [--command ID]... [--module FILE] [--no-listing] [--no-files] [--quiet]\n",
-                      message.c_str ());
-        return FrontEnd::ExitUsage;
+    // Whatever the readers and writers did not foresee ends with a message,
+    // not with an abort.
+    try {
+        FrontEnd::Options options;
+        std::string message;
+        if (!FrontEnd::ParseArguments (argc, argv, &options, &message)) {
+            std::fprintf (stderr, "%s\nusage: sdv-frontend [PROJECT.json] [--host 15|16|17|18] [--script SESSION.txt] [--out DIR]\n"
+                                  "                    [--command ID]... [--module FILE] [--no-listing] [--no-files] [--quiet]\n",
+                          message.c_str ());
+            return FrontEnd::ExitUsage;
+        }
+        return FrontEnd::Run (options).exitCode;
+    } catch (const std::bad_alloc&) {
+        std::fprintf (stderr, "sdv-frontend: out of memory\n");
+    } catch (const std::exception& e) {
+        std::fprintf (stderr, "sdv-frontend: %s\n", e.what ());
+    } catch (...) {
+        std::fprintf (stderr, "sdv-frontend: stopped by an unknown exception\n");
     }
-    return FrontEnd::Run (options).exitCode;
+    return FrontEnd::ExitFailed;
 }

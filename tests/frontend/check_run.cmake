@@ -4,12 +4,12 @@
 #   EMULATOR                         what runs the program (Wine for a Windows build)
 #   MODE                             "outputs": the run and its files; "tiling":
 #                                    also the tiled result; "session": a session
-#                                    script's run (the last two are skipped, with
-#                                    a note, when the add-on does not tile yet)
+#                                    script's run
 #   ROOFS, WALLS, FILLS, PLANES      what the project holds
 #   RIDGES                           ridge objects after tiling (optional)
 #   SCRIPT                           a session script (optional)
-#   EXPECT_RC                        the exit code (default 0, or 3 without tiling)
+#   EXPECT_RC                        the exit code (default 0; 3, a tiling that did
+#                                    nothing, fails every check that does not ask for it)
 #   EXPECT                           regular expressions, separated by @@, that the
 #                                    output must match
 #   EXPECT_SVG                       the same for the plan drawing
@@ -34,20 +34,14 @@ file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${EMULATOR} ${FRONTEND} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 
-set(notiling FALSE)
-if(rc EQUAL 3)
-    set(notiling TRUE)
+if(NOT DEFINED EXPECT_RC)
+    set(EXPECT_RC 0)
 endif()
-if(DEFINED EXPECT_RC)
-    if(NOT rc EQUAL EXPECT_RC AND NOT (notiling AND MODE STREQUAL "outputs"))
-        message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}")
+if(NOT rc EQUAL EXPECT_RC)
+    if(rc EQUAL 3)
+        message(FATAL_ERROR "exit code 3, expected ${EXPECT_RC}: the roof-tiling command did nothing")
     endif()
-elseif(NOT rc EQUAL 0 AND NOT notiling)
-    message(FATAL_ERROR "exit code ${rc}")
-endif()
-if(NOT MODE STREQUAL "outputs" AND notiling)
-    message("SKIPPED: this add-on does not tile yet")
-    return()
+    message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}")
 endif()
 expect_matches ("${out}${err}" "the output" "${EXPECT}")
 

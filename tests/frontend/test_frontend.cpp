@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -67,7 +68,11 @@ TEST (SessionScript, EveryStepReadsBackAsItsCanonicalLine)
         { "setter 2 drag 1 4", "setter 2 drag 1 shed-tiles" },
         { "setter 1 palette 2 1.5", "setter 1 palette 2 1.5" },
         { "setter 1 param penEdge 3", "setter 1 param penEdge 3" },
+        { "setter 1 param iEdgeStatus 14 3", "setter 1 param iEdgeStatus 14 3" },
+        { "setter 1 param edgeCoords 0.5 2 6", "setter 1 param edgeCoords 0.5 2 6" },
+        { "setter 1 param penEdge \"a b\"", "setter 1 param penEdge a b" },
         { "setter 1 move 0.01 0", "setter 1 move 0.01 0" },
+        { "setter 1 move 1 2 -0.5", "setter 1 move 1 2 -0.5" },
         { "setter 1 turn 90", "setter 1 turn 90" },
         { "setter 1 copy 2 3", "setter 1 copy 2 3" },
         { "setter 1 copy", "setter 1 copy" },
@@ -114,6 +119,27 @@ TEST (SessionScript, BadLinesNameTheirLineAndReason)
         { "select id \"open", "line 1: a quoted text is not closed" },
         { "select name", "line 1: expected \"select id|name TEXT...\"" },
         { "pick 1 2 3", "line 1: expected \"pick|cursor X Y\"" },
+        // Numbers are checked against their field before any cast.
+        { "setter 1 palette 1e300 1", "line 1: \"1e300\" is not a whole number" },
+        { "setter 1 palette 2.5 1", "line 1: \"2.5\" is not a whole number" },
+        { "setter 1 palette 0 1", "line 1: 0 is not between 1 and 100000" },
+        { "setter 1 palette 1 1e400", "line 1: \"1e400\" is not a number" },
+        { "setter 1 palette 1", "line 1: expected \"setter N palette EDGE DISTANCE\"" },
+        { "setter 99999999999999999999 delete", "line 1: 99999999999999999999 is not between 1 and 100000" },
+        { "setter 1 status 99999999999 eaves", "line 1: 99999999999 is not between 1 and 100000" },
+        { "setter 1 param nEdge 1e400", "line 1: \"1e400\" is not a finite number" },
+        { "setter 1 param nEdge nan", "line 1: \"nan\" is not a finite number" },
+        { "setter 1 param nEdge 3 0", "line 1: 0 is not between 1 and 100000" },
+        { "setter 1 param nEdge 3 1e9", "line 1: \"1e9\" is not a whole number" },
+        { "setter 1 param x 1 2 3 4", "line 1: expected \"setter N param NAME VALUE [I [J]]\"" },
+        { "setter 1 move 1 2 3 4", "line 1: expected \"setter N move DX DY [DZ]\"" },
+        { "setter 1 move 1 2 inf", "line 1: \"inf\" is not a number" },
+        { "setter 1 turn 1e999", "line 1: \"1e999\" is not a number" },
+        { "setter 1", "line 1: expected \"setter N EDIT ...\"" },
+        { "story 70000", "line 1: 70000 is not between -32768 and 32767" },
+        { "dialog 32504 popup 19 1e10", "line 1: \"1e10\" is not a whole number" },
+        { "dialog 32504 value 13 1e400", "line 1: \"1e400\" is not a number" },
+        { "cursor 1 nan", "line 1: \"nan\" is not a number" },
     };
     for (const Case& c : cases) {
         std::vector<Step> steps;
@@ -459,6 +485,392 @@ TEST (FrontEndRun, AProjectThatCannotBeReadStopsBeforeTheAddOnLoads)
     o.outDir = dir.string ();
     EXPECT_EQ (FrontEnd::Run (o).exitCode, FrontEnd::ExitFailed);
     EXPECT_FALSE (fs::exists (dir / "bad.result.json"));
+}
+
+// ---------------------------------------------------------------- command line
+TEST (CommandLine, CommandsAndTheHostAreReadWithoutOverflow)
+{
+    struct Case { std::vector<std::string> args; bool ok; std::vector<Int16> commands; std::string message; };
+    const std::string host = std::to_string (HostVersion);
+    const Case cases[] = {
+        { { "--command", "tiles", "--command", "32503" }, true, { 32500, 32503 }, "" },
+        { { "--command", "cutting-loss" }, true, { 32503 }, "" },
+        { { "--command", "99999999999999999999" }, false, {},
+          "unknown command \"99999999999999999999\" (tiles, accessories, delete-accessories, cutting-loss or 32500 to 32503)" },
+        { { "--command", "32504" }, false, {}, "unknown command \"32504\" (tiles, accessories, delete-accessories, cutting-loss or 32500 to 32503)" },
+        { { "--host", host }, true, {}, "" },
+        { { "--host", "99999999999999999999" }, false, {},
+          "this front end serves host " + host + "; build the host-99999999999999999999 variant for host 99999999999999999999" },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = { "sdv-frontend" };
+        words.insert (words.end (), c.args.begin (), c.args.end ());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back (&w[0]);
+        FrontEnd::Options o;
+        std::string message;
+        EXPECT_EQ (FrontEnd::ParseArguments (int (argv.size ()), argv.data (), &o, &message), c.ok) << c.args[1];
+        EXPECT_EQ (message, c.message);
+        EXPECT_EQ (o.commands, c.commands) << c.args[1];
+    }
+}
+
+// ---------------------------------------------------------------- project files
+class ProjectFile : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        Host::Reset ();
+        dir = TempDir (std::string ("projectfile.") + ::testing::UnitTest::GetInstance ()->current_test_info ()->name ());
+    }
+    void TearDown () override { Host::Reset (); }
+
+    std::string Write (const std::string& text, const char* name = "p.json")
+    {
+        std::string path = (dir / name).string ();
+        std::ofstream (path, std::ios::binary) << text;
+        return path;
+    }
+
+    fs::path dir;
+};
+
+// The smallest roof: one triangle.
+const char* const Roof = R"({ "planes": [ { "contours": [ [ [0, 0, 3], [4, 0, 3], [0, 4, 5] ] ] } ] })";
+
+TEST_F (ProjectFile, AValueTheHostCouldNotHoldIsRefusedWithItsKeyAndElement)
+{
+    struct Case { std::string json, error; };
+    const std::string roof = Roof;
+    auto withRoof = [&] (const std::string& fields) { return "{ \"roofs\": [ " + roof + ", { " + fields + ", " + roof.substr (1) + " ] }"; };
+    const Case cases[] = {
+        { withRoof ("\"story\": 70000"), "roofs[1].story: 70000 is not a story index (-32768..32767)" },
+        { withRoof ("\"story\": -32769"), "roofs[1].story: -32769 is not a story index (-32768..32767)" },
+        { withRoof ("\"story\": 1e10"), "roofs[1].story: 10000000000.0 is not a story index (-32768..32767)" },
+        { withRoof ("\"story\": 0.5"), "roofs[1].story: 0.5 is not a story index (-32768..32767)" },
+        { withRoof ("\"story\": \"0\""), "roofs[1].story: \"0\" is not a story index (-32768..32767)" },
+        { withRoof ("\"story\": 18446744073709551615"), "roofs[1].story: 18446744073709551615 is not a story index (-32768..32767)" },
+        { withRoof ("\"story\": 2"), "roofs[1].story: 2 is not a story of the project" },
+        { withRoof ("\"layer\": 40000"), "roofs[1].layer: 40000 is not a layer index (-32768..32767)" },
+        { withRoof ("\"structure\": 1e12"), "roofs[1].structure: 1000000000000.0 is not a structure kind (-2147483648..2147483647)" },
+        { withRoof ("\"structure\": 2147483648"), "roofs[1].structure: 2147483648 is not a structure kind (-2147483648..2147483647)" },
+        { withRoof ("\"buildingMaterial\": 1.25"), "roofs[1].buildingMaterial: 1.25 is not a building-material index (-32768..32767)" },
+        { withRoof ("\"composite\": true"), "roofs[1].composite: true is not a composite index (-32768..32767)" },
+        { withRoof ("\"top\": { \"material\": 65536 }"), "roofs[1].top.material: 65536 is not a material index (-32768..32767)" },
+        { withRoof ("\"side\": { \"override\": 1 }"), "roofs[1].side.override: 1 is not true or false" },
+        { withRoof ("\"bottom\": 3"), "roofs[1].bottom: 3 is not an object" },
+        { withRoof ("\"thickness\": \"thick\""), "roofs[1].thickness: \"thick\" is not a number" },
+        { withRoof ("\"selected\": \"yes\""), "roofs[1].selected: \"yes\" is not true or false" },
+        { withRoof ("\"id\": \"" + std::string (64, 'x') + "\""), "roofs[1].id: longer than 63 bytes" },
+        { "{ \"roofs\": [ { \"planes\": [ { \"contours\": [ [ [0, 0, 3], [4, 0] ] ] } ] } ] }",
+          "roofs[0].planes[0].contours[0][1]: a list is not a 3D point [x, y, z]" },
+        { "{ \"roofs\": [ { \"planes\": [ { \"contours\": [ [ [0, 0, null] ] ] } ] } ] }", "roofs[0].planes[0].contours[0][0][2]: null is not a number" },
+        { "{ \"roofs\": [ { \"planes\": [ { } ] } ] }", "roofs[0].planes[0].contours: missing" },
+        { "{ \"roofs\": [ 7 ] }", "roofs[0]: 7 is not an object" },
+        { "{ \"roofs\": { } }", "roofs: an object is not a list" },
+        { "{ \"walls\": [ { \"story\": 0.5, \"outline\": [] } ] }", "walls[0].story: 0.5 is not a story index (-32768..32767)" },
+        { "{ \"walls\": [ { \"height\": \"high\", \"outline\": [] } ] }", "walls[0].height: \"high\" is not a number" },
+        { "{ \"walls\": [ { \"outline\": [ [0] ] } ] }", "walls[0].outline[0]: a list is not a plan point [x, y]" },
+        { "{ \"fills\": [ { } ] }", "fills[0].outline: missing" },
+        { "{ \"stories\": [ { \"index\": 0 }, { \"index\": 1.5 } ] }", "stories[1].index: 1.5 is not a story index (-32768..32767)" },
+        { "{ \"stories\": [ { \"index\": 0 }, { \"index\": 0 } ] }", "stories[1].index: 0 is already stories[0]'s index" },
+        { "{ \"stories\": [ { \"index\": 0 }, { \"index\": 2 } ] }", "stories: no story 1 between 0 and 2 (the host numbers its stories without gaps)" },
+        { "{ \"stories\": [ { \"index\": 0, \"level\": [] } ] }", "stories[0].level: a list is not a number" },
+        { "{ \"stories\": [ { \"level\": 0 } ] }", "stories[0].index: missing" },
+        { "{ \"stories\": [ { \"index\": 0 } ], \"activeStory\": 1 }", "activeStory: 1 is not a story of the project" },
+        { "{ \"layers\": [ { \"index\": 1 }, { \"index\": 1 } ] }", "layers[1].index: 1 is already layers[0]'s index" },
+        { "{ \"defaultRoofLayer\": 1e5 }", "defaultRoofLayer: 100000.0 is not a layer index (-32768..32767)" },
+        { "{ \"materials\": [ { \"index\": 1 } ] }", "materials[0].name: missing" },
+        { "{ \"buildingMaterials\": [ { \"index\": 1, \"surfaceMaterial\": -40000 } ] }",
+          "buildingMaterials[0].surfaceMaterial: -40000 is not a material index (-32768..32767)" },
+        { "{ \"composites\": [ { \"index\": 1, \"skins\": [ 1, 1e6 ] } ] }", "composites[0].skins[1]: 1000000.0 is not a building-material index (-32768..32767)" },
+        { "{ \"libraries\": [ 5 ] }", "libraries[0]: 5 is not a text" },
+        { "{ \"settings\": { } }", "settings: an object is not a text" },
+        { "[ ]", "the project: a list is not an object" },
+        { std::string (40, '[') + std::string (40, ']'), "nested deeper than 32 levels" },
+        { "{ \"a\": " + std::string (20000, '[') + std::string (20000, ']') + " }", "nested deeper than 32 levels" },
+    };
+    for (const Case& c : cases) {
+        std::string path = Write (c.json), error;
+        EXPECT_FALSE (Host::LoadProject (path, &error)) << c.json;
+        EXPECT_EQ (error, path + ": " + c.error) << c.json.substr (0, 200);
+        // Nothing of a refused file is added.
+        EXPECT_TRUE (Host::St ().project.elements.empty ());
+        EXPECT_TRUE (Host::St ().project.stories.empty ());
+    }
+}
+
+TEST_F (ProjectFile, ThirtyTwoLevelsOfNestingLoad)
+{
+    // The project's object is the first level.
+    std::string error;
+    EXPECT_TRUE (Host::LoadProject (Write ("{ \"note\": " + std::string (31, '[') + std::string (31, ']') + " }"), &error)) << error;
+    Host::Reset ();
+    EXPECT_FALSE (Host::LoadProject (Write ("{ \"note\": " + std::string (32, '[') + std::string (32, ']') + " }"), &error));
+    EXPECT_NE (error.find ("nested deeper than 32 levels"), std::string::npos) << error;
+}
+
+TEST_F (ProjectFile, StoriesLoadInIndexOrderAndTheFilesListsReplaceTheProjects)
+{
+    Host::AddStory (-1, -3.0, "Pince");
+    Host::AddStory (0, 0.0, "Földszint");
+    Host::AddLayer (7, "Tető");
+    Host::AddMaterial (9, "régi");
+    std::string error;
+    ASSERT_TRUE (Host::LoadProject (Write (R"({ "stories": [ { "index": 1, "level": 3.0 }, { "index": -1, "level": -2.5 }, { "index": 0.0 } ],
+                                               "layers": [ { "index": 2 } ], "activeStory": 1,
+                                               "roofs": [ { "story": 1, "layer": 2.0, "structure": -1, )" + std::string (Roof).substr (1) + R"( ] })"),
+                                    &error)) << error;
+    const Host::Project& p = Host::St ().project;
+    ASSERT_EQ (p.stories.size (), 3u);
+    EXPECT_EQ (p.stories[0].index, -1);
+    EXPECT_EQ (p.stories[0].level, -2.5);
+    EXPECT_EQ (p.stories[1].index, 0);
+    EXPECT_EQ (p.stories[2].index, 1);
+    EXPECT_EQ (p.stories[2].level, 3.0);
+    EXPECT_EQ (p.activeStory, 1);
+    ASSERT_EQ (p.layers.size (), 1u);
+    EXPECT_EQ (p.layers[0].index, 2);
+    EXPECT_EQ (p.defaultRoofLayer, 2);
+    // A list the file leaves out stays as it was.
+    ASSERT_EQ (p.materials.size (), 1u);
+    EXPECT_EQ (p.materials[0].index, 9);
+    ASSERT_EQ (p.elements.size (), 1u);
+    EXPECT_EQ (p.elements[0].record.header.floorInd, 1);
+    EXPECT_EQ (p.elements[0].record.header.layer, 2);
+    EXPECT_EQ (p.elements[0].record.roof.structure, -1);
+    EXPECT_EQ (p.selection.size (), 1u);
+}
+
+TEST_F (ProjectFile, TheFilesAProjectNamesComeBackAsWritten)
+{
+    Host::ProjectFiles files;
+    std::string error;
+    ASSERT_TRUE (Host::LoadProject (Write (R"({ "libraries": [ "a.lib", "/x/b.lib" ], "settings": "own.ini" })"), &error, &files)) << error;
+    EXPECT_EQ (files.libraries, (std::vector<std::string> { "a.lib", "/x/b.lib" }));
+    EXPECT_TRUE (files.hasSettings);
+    EXPECT_EQ (files.settings, "own.ini");
+    Host::Reset ();
+    ASSERT_TRUE (Host::LoadProject (Write ("{ }"), &error, &files)) << error;
+    EXPECT_TRUE (files.libraries.empty ());
+    EXPECT_FALSE (files.hasSettings);
+    // No project holds no story: the host's one story 0 and layer 1.
+    ASSERT_EQ (Host::St ().project.stories.size (), 1u);
+    EXPECT_EQ (Host::St ().project.stories[0].index, 0);
+    ASSERT_EQ (Host::St ().project.layers.size (), 1u);
+    EXPECT_EQ (Host::St ().project.layers[0].index, 1);
+}
+
+TEST_F (ProjectFile, FilesAreReadUpToTheirBound)
+{
+    std::string path = Write (std::string (1000, 'a'), "t.txt"), text, error;
+    EXPECT_TRUE (Host::ReadFileText (path, 1000, &text, &error)) << error;
+    EXPECT_EQ (text.size (), 1000u);
+    EXPECT_FALSE (Host::ReadFileText (path, 999, &text, &error));
+    EXPECT_TRUE (text.empty ());
+    std::string big = Write (std::string ((std::size_t (1) << 20) + 1, ' '), "big.txt");
+    EXPECT_FALSE (Host::ReadFileText (big, std::size_t (1) << 20, &text, &error));
+    EXPECT_EQ (error, "larger than 1 MiB, more than is read");
+    EXPECT_FALSE (Host::ReadFileText ((dir / "none").string (), 10, &text, &error));
+    EXPECT_EQ (error, "cannot open");
+}
+
+TEST_F (ProjectFile, ALibraryOrSettingsFileThatIsNoRegularFileIsRefusedBeforeTheAddOnLoads)
+{
+    fs::create_directories (dir / "folder.lib");
+    struct Case { const char* json; std::string error; };
+    const Case cases[] = {
+        { R"({ "libraries": [ "folder.lib" ] })", "library " + (dir / "folder.lib").generic_string () + " is not a regular file" },
+        { R"({ "libraries": [ "none.lib" ] })", "library " + (dir / "none.lib").generic_string () + " does not exist" },
+        { R"({ "settings": "folder.lib" })", "settings file " + (dir / "folder.lib").generic_string () + " is not a regular file" },
+    };
+    for (const Case& c : cases) {
+        FrontEnd::Options o;
+        o.projectPath = Write (c.json);
+        o.outDir = (dir / "out").string ();
+        o.out = nullptr;
+        testing::internal::CaptureStderr ();
+        FrontEnd::RunResult r = FrontEnd::Run (o);
+        std::string err = testing::internal::GetCapturedStderr ();
+        EXPECT_EQ (r.exitCode, FrontEnd::ExitFailed) << c.json;
+        EXPECT_EQ (err, o.projectPath + ": " + c.error + "\n");
+        EXPECT_EQ (r.session.tilingRuns, 0);
+    }
+}
+
+// ---------------------------------------------------------------- outputs
+TEST (Outputs, AnyDoubleBecomesAWholeNumberWithinInt32)
+{
+    const double inf = std::numeric_limits<double>::infinity ();
+    const struct { double v; Int32 whole; } cases[] = {
+        { 2.9, 2 }, { -2.9, -2 }, { 0.0, 0 }, { 1e308, 2147483647 }, { -1e308, -2147483647 - 1 }, { inf, 2147483647 },
+        { -inf, -2147483647 - 1 }, { std::nan (""), 0 }, { 2147483646.5, 2147483646 }, { -2147483648.0, -2147483647 - 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (FrontEnd::WholeNumber (c.v), c.whole) << c.v;
+}
+
+TEST (Outputs, APlanWithPointsAsFarAsDoublesGoStillHasASize)
+{
+    Host::Reset ();
+    API_Guid wall = Host::AddElement (ElemType_Wall);
+    Host::FindElementToChange (wall)->outline = { { 1e308, 0 }, { 1e308, 1 }, { -1e308, 1 } };
+    API_Guid fill = Host::AddElement (ElemType_Fill);
+    const double nan = std::nan ("");
+    Host::FindElementToChange (fill)->outline = { { nan, 0 }, { 0, 1e308 }, { 1, -1e308 } };
+    fs::path dir = TempDir ("farplan");
+    std::string path = (dir / "far.svg").string (), error;
+    ASSERT_TRUE (FrontEnd::WritePlanSvg (path, &error)) << error;
+    std::string svg = Slurp (path);
+    std::smatch m;
+    ASSERT_TRUE (std::regex_search (svg, m, std::regex ("<svg [^>]*width=\"([0-9]+)\" height=\"([0-9]+)\"")));
+    EXPECT_GE (std::stoi (m[1]), 1);
+    EXPECT_LE (std::stoi (m[1]), 1000000);
+    EXPECT_GE (std::stoi (m[2]), 1);
+    EXPECT_LE (std::stoi (m[2]), 1000000);
+    EXPECT_EQ (svg.find ("inf"), std::string::npos);
+    EXPECT_NE (svg.find ("</svg>\n"), std::string::npos);
+    Host::Reset ();
+}
+
+// ---------------------------------------------------------------- a run with the palette left open
+std::string RunToText (const std::string& project, const std::string& script, const fs::path& dir, FrontEnd::RunResult* result)
+{
+    std::ofstream (dir / "s.txt") << script;
+    std::string listing = (dir / "out.txt").string ();
+    std::FILE* f = std::fopen (listing.c_str (), "w");
+    FrontEnd::Options o;
+    o.projectPath = project;
+    o.scriptPath = (dir / "s.txt").string ();
+    o.outDir = dir.string ();
+    o.out = f;
+    *result = FrontEnd::Run (o);
+    if (f != nullptr)
+        std::fclose (f);
+    return Slurp (listing);
+}
+
+const char* const TileScript = "select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\nalert 2\ncommand tiles\n";
+
+TEST (FrontEndRun, ListingSummaryAndPlanShowTheSameEdgesOfAnEdgeSetterWhateverItsCount)
+{
+    // The gable's edge-setter has 7 rows of edgeCoords.
+    struct Case { const char* count; int shown; };
+    const Case cases[] = { { "1e308", 7 }, { "3", 3 }, { "-5", 0 } };
+    fs::path dir = TempDir ("nedge");
+    for (const Case& c : cases) {
+        FrontEnd::RunResult r;
+        std::string text = RunToText (SDV_EXAMPLES_DIR "/gable-roof.json", std::string (TileScript) + "setter 1 param nEdge " + c.count + "\n",
+                                      dir, &r);
+        ASSERT_EQ (r.exitCode, FrontEnd::ExitOk) << c.count << r.session.error;
+        EXPECT_NE (text.find ("  1 (group 1, at 0.00, 0.00, 3.00): " + std::to_string (c.shown) + " edges\n"), std::string::npos) << text;
+        std::smatch m;
+        int rows = 0, byType = 0;
+        std::string rest = text;
+        for (std::regex row ("\n +[0-9]+  \\([^\n]*status "); std::regex_search (rest, m, row); rest = m.suffix ())
+            ++rows;
+        EXPECT_EQ (rows, c.shown) << c.count;
+        ASSERT_TRUE (std::regex_search (text, m, std::regex ("edges by type \\(edge-setter statuses\\):([^\n]*)\n"))) << text;
+        std::string types = m[1];
+        for (std::regex n (" ([0-9]+);"); std::regex_search (types, m, n); types = m.suffix ())
+            byType += std::stoi (m[1]);
+        EXPECT_EQ (byType, c.shown) << c.count;
+        std::string svg = Slurp (r.svgPath);
+        size_t drawn = 0;
+        for (size_t at = svg.find ("class=\"setter-edge\""); at != std::string::npos; at = svg.find ("class=\"setter-edge\"", at + 1))
+            ++drawn;
+        EXPECT_EQ (drawn, size_t (c.shown)) << c.count;
+    }
+}
+
+// ---------------------------------------------------------------- exit 3
+// The module as the front end loads it, for sessions run step by step.
+class WithModule : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        Host::Reset ();
+        std::string error;
+        ASSERT_TRUE (Host::LoadProject (SDV_EXAMPLES_DIR "/lean-to.json", &error)) << error;
+        ASSERT_TRUE (module.Open (Host::DefaultModulePath (), &error)) << error;
+        ASSERT_TRUE (module.Bind ());
+        ASSERT_EQ (module.RegisterMenus (), NoError);
+        ASSERT_EQ (module.Initialize (), NoError);
+        DGTest::SetFailureHook ([] (const char*) {});
+    }
+    void TearDown () override
+    {
+        if (Host::EdgePaletteOpen ())
+            Host::CloseEdgePalette (false, nullptr);
+        module.Release ();
+        DGTest::SetFailureHook (nullptr);
+        module.Close ();
+        Host::Reset ();
+    }
+
+    FrontEnd::SessionResult Play (const std::string& script)
+    {
+        std::vector<Step> steps;
+        std::string error;
+        EXPECT_TRUE (FrontEnd::ParseSession (script, &steps, &error)) << error;
+        return FrontEnd::RunSession (steps, nullptr, nullptr);
+    }
+
+    Host::Module module;
+};
+
+TEST_F (WithModule, OnlyATilingThatShowsAndChangesNothingCountsAsNoTiling)
+{
+    struct Case { const char* what; const char* fault; int faults; std::string script; bool silent; };
+    const std::string twice = std::string (TileScript) + TileScript;
+    const Case cases[] = {
+        // The wall's memo cannot be read: the driver stops without a word.
+        { "stopped unseen", "ACAPI_Element_GetMemo", 1, TileScript, true },
+        { "stopped unseen twice", "ACAPI_Element_GetMemo", 2, twice, true },
+        { "another command too", "ACAPI_Element_GetMemo", 1, std::string (TileScript) + "dialog 32505 click 2\ncommand cutting-loss\n", false },
+        { "the palette opens", "", 0, TileScript, false },
+        { "a report (message 68)", "ACAPI_Element_Get", 1, TileScript, false },
+        { "the tile dialog cancelled", "", 0, "select all\ndialog 32504 click 2\ncommand tiles\n", false },
+        { "stopped unseen, then tiled", "ACAPI_Element_GetMemo", 1, twice, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        TearDown ();
+        SetUp ();
+        for (int i = 0; i < c.faults; ++i)
+            Host::FailOn (c.fault, 1, APIERR_GENERAL);
+        FrontEnd::SessionResult r = Play (c.script);
+        EXPECT_TRUE (Host::St ().faults.empty ()) << "the fault was not reached";
+        EXPECT_TRUE (r.ok) << r.error;
+        EXPECT_EQ (r.tilingSilent, c.silent);
+    }
+}
+
+TEST (FrontEndRun, ModifyingTiledObjectsAndTheFaultyRoofDialogAreWorkNotSilence)
+{
+    fs::path dir = TempDir ("notsilent");
+    nlohmann::json gable = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
+    gable["roofs"][0]["top"]["material"] = 99;
+    std::ofstream (dir / "unknown-top.json") << gable.dump ();
+    gable.erase ("materials");
+    gable["roofs"][0]["top"]["material"] = 1;
+    std::ofstream (dir / "no-materials.json") << gable.dump ();
+    struct Case { std::string project, script; };
+    const Case cases[] = {
+        { SDV_EXAMPLES_DIR "/gable-roof.json", std::string (TileScript) + "palette finalise\nselect objects\ndialog 32504 click 1\ncommand tiles\n" },
+        { (dir / "unknown-top.json").string (), TileScript },
+        { (dir / "no-materials.json").string (), TileScript },
+    };
+    for (const Case& c : cases) {
+        FrontEnd::RunResult r;
+        testing::internal::CaptureStderr ();
+        std::string text = RunToText (c.project, c.script, dir, &r);
+        testing::internal::GetCapturedStderr ();
+        EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << c.project;
+        EXPECT_FALSE (r.session.tilingSilent) << c.project;
+        EXPECT_EQ (text.find ("does not tile"), std::string::npos) << text;
+    }
 }
 
 }   // namespace

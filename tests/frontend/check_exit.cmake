@@ -1,0 +1,33 @@
+# Runs the front end on one input and checks how it ended. Called by ctest
+# with:
+#   FRONTEND, EMULATOR               the program and what runs it (Wine for a Windows build)
+#   ARGS                             its arguments, separated by |
+#   EXPECT_RC                        the exit code
+#   EXPECT                           regular expressions, separated by @@, that the
+#                                    output (stdout and stderr) must match
+cmake_minimum_required(VERSION 3.20)
+
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${EMULATOR} ${FRONTEND} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(text "${out}${err}")
+string(LENGTH "${text}" length)
+if(length GREATER 20000)
+    string(SUBSTRING "${text}" 0 20000 shown)
+    message("${shown}\n... (${length} characters)")
+else()
+    message("${text}")
+endif()
+
+if(NOT rc STREQUAL EXPECT_RC)
+    message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}")
+endif()
+# The sanitizer variant reports undefined behaviour on stderr.
+if(text MATCHES "runtime error:|Sanitizer")
+    message(FATAL_ERROR "a sanitizer report")
+endif()
+string(REPLACE "@@" ";" patterns "${EXPECT}")
+foreach(pattern IN LISTS patterns)
+    if(NOT text MATCHES "${pattern}")
+        message(FATAL_ERROR "the output does not match \"${pattern}\"")
+    endif()
+endforeach()
