@@ -246,7 +246,7 @@ protected:
         Binding::SetUp ();
         namespace fs = std::filesystem;
         fs::path built = fs::u8path (Host::DefaultModulePath ());
-        fs::path base = built.parent_path () / "sdv-binding-install";
+        base = built.parent_path () / "sdv-binding-install";
         std::error_code failure;
         fs::remove_all (base, failure);
         own = base / fs::u8path ("Крыша");
@@ -265,6 +265,13 @@ protected:
         ASSERT_TRUE (module.Open (Utf8 (own / built.filename ()), &error)) << error;
     }
 
+    void TearDown () override
+    {
+        Binding::TearDown ();
+        std::error_code failure;
+        std::filesystem::remove_all (base, failure);
+    }
+
     static std::string Utf8 (const std::filesystem::path& p)
     {
         std::string s = p.u8string ();
@@ -280,7 +287,7 @@ protected:
         out << text;
     }
 
-    std::filesystem::path own, other;
+    std::filesystem::path base, own, other;
 };
 
 TEST_F (Installed, TheAddOnsOwnFolderGivesItsSettingsAndItsLibrary)
