@@ -100,13 +100,25 @@ double AngleGap (double a, double b)
     return d > Pi ? TwoPi - d : d;
 }
 
+// A line end within the plan tolerance of an edge end is that end: the split
+// adds no point there, so the piece up to it must still count as on the line.
+API_Coord AtEdgeEnd (const API_Coord& x, const API_Coord& p, const API_Coord& q)
+{
+    if (PlanEqual (x, p))
+        return p;
+    if (PlanEqual (x, q))
+        return q;
+    return x;
+}
+
 // The line's relation to the edge. Directions are compared without
 // wrap-around, so an edge pointing towards +x is mirrored in x first: neither
 // it nor a line along it then sits at the 0/2pi seam.
 PlanRelation LineRelation (const ObstacleLine& l, const API_Coord& p, const API_Coord& q)
 {
     double m = q.x - p.x > 0.0 ? -1.0 : 1.0;
-    return PlanSegmentRelation (API_Coord { m * l.startX, l.startY }, API_Coord { m * l.endX, l.endY },
+    API_Coord s = AtEdgeEnd (LineStart (l), p, q), e = AtEdgeEnd (LineEnd (l), p, q);
+    return PlanSegmentRelation (API_Coord { m * s.x, s.y }, API_Coord { m * e.x, e.y },
                                 API_Coord { m * p.x, p.y }, API_Coord { m * q.x, q.y });
 }
 

@@ -33,14 +33,15 @@ GSErrCode LoadAddOnLibrary (void)
 
 namespace {
 
+// The whole path texts, unit by unit: an 8-bit form would turn every letter
+// it cannot hold into the same '?', and folders named in other scripts would
+// then compare equal.
 bool SamePath (const IO::Location& a, const IO::Location& b)
 {
     GS::UniString pathA, pathB;
     a.ToPath (&pathA);
     b.ToPath (&pathB);
-    std::string textA = pathA.ToCStr (CC_Default);
-    std::string textB = pathB.ToCStr (CC_Default);
-    return CHCompareTexts (textA.c_str (), textB.c_str (), -1, -1, 0, CC_Default) == 0;
+    return pathA == pathB;
 }
 
 }   // namespace

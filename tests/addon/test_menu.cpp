@@ -1,13 +1,18 @@
 // The menu handler: refusals, the library check, the first-command
 // defaults, group suspension, the story and the routing of the commands.
 #include "AddOnFixture.hpp"
+#include "TestPlanes.hpp"
 
 #include "MenuDispatch.hpp"
 #include "Messages.hpp"
+#include "AddOnEntry.hpp"
 #include "Settings.hpp"
 #include "TempLibrary.hpp"
 #include "DGTest.hpp"
+#include "geometry/Obstacles.hpp"
 #include "tools/CuttingLoss.hpp"
+#include "tools/Dummies.hpp"
+#include "tools/TilePlacement.hpp"
 #include "tools/TileSettings.hpp"
 
 #include <cstring>
@@ -354,6 +359,62 @@ TEST_F (Menu, LibraryLocationsSitBesideTheAddOnsFile)
     EXPECT_EQ (AddOnFolder, own);
     own.AppendToLocal (IO::Name ("VorlanTmp.lib"));
     EXPECT_EQ (TempLibraryLocation, own);
+}
+
+// What a tiling run holds while the palette is open: planes, both line
+// lists and an edge-setter.
+void FillRunLists ()
+{
+    ASSERT_NE (TestPlanes::AppendContours ({ { { 0, 0, 0 }, { 4, 0, 0 }, { 4, 4, 2 } } }), TestPlanes::NoPlane);
+    RoofPlanes.roofCount = 1;
+    RoofPlanes.groupCount = 2;
+    ASSERT_EQ (AddSegment (&WallLines, API_Coord { 0, 0 }, API_Coord { 1, 0 }, 0, 3), NoError);
+    ASSERT_EQ (AddSegment (&FillLines, API_Coord { 0, 0 }, API_Coord { 0, 1 }, -1e11, 1e11), NoError);
+    DummyList.entries = reinterpret_cast<DummyEntry**> (BMAllocateHandle (Int32 (sizeof (DummyEntry)), 0, 0));
+    DummyList.entryCount = 1;
+}
+
+void ExpectEmptyRunLists ()
+{
+    EXPECT_EQ (RoofPlanes.planeCount, 0u);
+    EXPECT_EQ (RoofPlanes.roofCount, 0u);
+    EXPECT_EQ (RoofPlanes.groupCount, 0u);
+    EXPECT_EQ (RoofPlanes.planes, nullptr);
+    for (const ObstacleLineList* list : { &WallLines, &FillLines }) {
+        EXPECT_EQ (list->lineCount, 0u);
+        EXPECT_EQ (list->lines, nullptr);
+    }
+}
+
+// Through the host's entries: the release frees what a run holds; an
+// initialisation starts from empty lists, even over lists that were never
+// released (it does not free them), with the first-run work due again.
+TEST_F (Menu, ReleaseFreesTheRunsListsAndInitialisationStartsFromEmptyOnes)
+{
+    ExportedFuncAddrs entries;
+    GetExportedFuncAddrs (&entries);
+    Int32 before = GSRootTest::LiveHandleCount ();
+    FillRunLists ();
+    EXPECT_EQ (entries.release (), NoError);
+    ExpectEmptyRunLists ();
+    EXPECT_EQ (DummyList.entries, nullptr);
+    EXPECT_EQ (GSRootTest::LiveHandleCount (), before);
+
+    EXPECT_EQ (entries.initialize (Host::Context ()), NoError);
+    FillRunLists ();
+    RoofPlaneStore planes = RoofPlanes;
+    ObstacleLineList walls = WallLines, fills = FillLines;
+    Int32 held = GSRootTest::LiveHandleCount ();
+    FirstRunFlag = false;
+    SurfaceNameCounter = 12;
+    EXPECT_EQ (entries.initialize (Host::Context ()), NoError);
+    ExpectEmptyRunLists ();
+    EXPECT_TRUE (FirstRunFlag);
+    EXPECT_EQ (SurfaceNameCounter, 0);
+    EXPECT_EQ (GSRootTest::LiveHandleCount (), held);
+    RoofPlanes = planes;
+    WallLines = walls;
+    FillLines = fills;
 }
 
 }   // namespace

@@ -12,6 +12,8 @@
 #include "tools/TileObjects.hpp"
 #include "tools/TileSettings.hpp"
 
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -34,6 +36,7 @@ protected:
         SetNum (surface, "pan", 2.0);
         SetNum (surface, "pen1", 3.9);
         SetNum (surface, "tile_x", 0.18);
+        SetNum (surface, "tile_y", 0.41);
         SetNum (surface, "ratart", 0.5);
         ridge = PlaceRidge (7);
         SetText (ridge, "fam", "hodfark");
@@ -44,6 +47,8 @@ protected:
         SetText (ridge, "hofogas", "racs");
         SetNum (ridge, "pen1", 3.0);
         SetNum (ridge, "ratart", 0.75);
+        SetNum (ridge, "tile_x", 0.25);
+        SetNum (ridge, "tile_y", 0.35);
     }
 
     DGUserData UserData ()
@@ -85,6 +90,9 @@ TEST_F (Modify, TheDialogOpensOnTheSelectedObjectsValues)
     EXPECT_STREQ (s.typ, "kettos");
     EXPECT_EQ (s.pan, 2);
     EXPECT_DOUBLE_EQ (s.ratart, 0.75);        // the last object's
+    // Tile sizes come from tile surfaces only, though the ridge is read last.
+    EXPECT_DOUBLE_EQ (s.tile_x, 0.18);
+    EXPECT_DOUBLE_EQ (s.tile_y, 0.41);
     // Cancelled: nothing changed, nothing tiled.
     EXPECT_EQ (Host::St ().openBrackets, 0);
     EXPECT_EQ (Host::CallCount ("HostChangeElements"), 0);
@@ -193,27 +201,88 @@ TEST_F (Modify, NoTileChoiceKeepsEachObjectsOwnValuesWhateverEarlierCommandsLeft
     }
 }
 
-TEST_F (Modify, WithNoFlagSetASurfaceStillGetsItsCodesAndEveryObjectItsLayer)
+struct FlagCase {
+    const char*           what;
+    Int32 TileSettingsRecord::*flag;      // null: no flag set
+    std::set<std::string> surface, ridge; // the parameters it writes
+};
+
+// Each flag alone, after the objects were read and the settings changed: the
+// parameters it names take the settings' values, every other keeps the
+// object's own; a surface always gets the two codes, every object the layer.
+TEST_F (Modify, EachChangeFlagWritesItsOwnParametersAndASurfaceAlwaysItsCodes)
 {
-    Host::Select ({ surface, ridge });
-    EXPECT_EQ (getCserep (&TileSettings), 1);
-    TileSettingsRecord& s = TileSettings;
-    s.famChanged = s.colorChanged = s.pen1Changed = s.typChanged = s.gcstypChanged = 0;
-    s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 0;
-    std::snprintf (s.fam, sizeof s.fam, "masik");
-    std::snprintf (s.gcolor, sizeof s.gcolor, "masik");
-    std::snprintf (s.foliatip, sizeof s.foliatip, "nsk330");
-    s.pen1 = 12;
-    s.layer = 1;
-    DoModify (&s);
-    EXPECT_EQ (Text (surface, "foliatip"), "nsk330");
-    EXPECT_EQ (Text (surface, "hofogastip"), "racs");
-    EXPECT_EQ (Text (surface, "fam"), "hodfark");
-    EXPECT_EQ (Num (surface, "pen1"), 3.9);
-    EXPECT_EQ (Text (ridge, "gcolor"), "ggrafit");
-    EXPECT_EQ (Num (ridge, "pen1"), 3.0);
-    EXPECT_EQ (Object (surface).record.header.layer, 1);
-    EXPECT_EQ (Object (ridge).record.header.layer, 1);
+    typedef TileSettingsRecord S;
+    const FlagCase cases[] = {
+        { "none", nullptr, {}, {} },
+        { "fam", &S::famChanged, { "fam", "tile_x", "tile_y" }, { "fam", "tile_x", "tile_y" } },
+        { "color", &S::colorChanged, { "color" }, {} },
+        { "mat_pan", &S::mat_panChanged, { "mat_pan" }, {} },
+        { "pan", &S::panChanged, { "pan" }, {} },
+        { "pen1", &S::pen1Changed, { "pen1" }, { "pen1" } },
+        { "ratart", &S::ratartChanged, { "ratart" }, { "ratart" } },
+        { "typ", &S::typChanged, { "typ" }, { "typ" } },
+        { "gcstyp", &S::gcstypChanged, {}, { "gcstyp" } },
+        { "gcolor", &S::gcolorChanged, {}, { "gcolor" } },
+    };
+    // Before and after, every value its own.
+    const std::map<std::string, std::pair<std::string, std::string>> surfaceTexts = {
+        { "fam", { "hodfark", "fam-a" } }, { "color", { "antik", "color-b" } }, { "mat_pan", { "vbarna", "matpan-c" } },
+        { "typ", { "kettos", "typ-f" } },
+    };
+    const std::map<std::string, std::pair<double, double>> surfaceNumbers = {
+        { "pan", { 2.0, 4.0 } }, { "pen1", { 3.9, 7.0 } }, { "tile_x", { 0.18, 0.211 } }, { "tile_y", { 0.41, 0.377 } },
+        { "ratart", { 0.5, 0.053 } },
+    };
+    const std::map<std::string, std::pair<std::string, std::string>> ridgeTexts = {
+        { "fam", { "hodfark", "fam-a" } }, { "gcstyp", { "gerinc_hod", "gcstyp-g" } }, { "gcolor", { "ggrafit", "gcolor-h" } },
+        { "typ", { "kettos", "typ-f" } }, { "folia", { "nskald", "nskald" } }, { "hofogas", { "racs", "racs" } },
+    };
+    const std::map<std::string, std::pair<double, double>> ridgeNumbers = {
+        { "pen1", { 3.0, 7.0 } }, { "ratart", { 0.75, 0.053 } }, { "tile_x", { 0.25, 0.211 } }, { "tile_y", { 0.35, 0.377 } },
+    };
+    const Gdl::ParamList surfaceBefore = Object (surface).params, ridgeBefore = Object (ridge).params;
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE (c.what);
+        Object (surface).params = surfaceBefore;
+        Object (ridge).params = ridgeBefore;
+        Object (surface).record.header.layer = 7;
+        Object (ridge).record.header.layer = 7;
+        Host::Select ({ surface, ridge });
+        EXPECT_EQ (getCserep (&TileSettings), 1);
+        TileSettingsRecord& s = TileSettings;
+        s.famChanged = s.colorChanged = s.pen1Changed = s.typChanged = s.gcstypChanged = 0;
+        s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 0;
+        if (c.flag != nullptr)
+            s.*c.flag = 1;
+        std::snprintf (s.fam, sizeof s.fam, "fam-a");
+        std::snprintf (s.color, sizeof s.color, "color-b");
+        std::snprintf (s.mat_pan, sizeof s.mat_pan, "matpan-c");
+        std::snprintf (s.foliatip, sizeof s.foliatip, "folia-d");
+        std::snprintf (s.typ, sizeof s.typ, "typ-f");
+        std::snprintf (s.gcstyp, sizeof s.gcstyp, "gcstyp-g");
+        std::snprintf (s.gcolor, sizeof s.gcolor, "gcolor-h");
+        s.pan = 4;
+        s.pen1 = 7;
+        s.tile_x = 0.211;
+        s.tile_y = 0.377;
+        s.ratart = 0.053;
+        s.layer = 1;
+        DoModify (&s);
+        for (const auto& t : surfaceTexts)
+            EXPECT_EQ (Text (surface, t.first.c_str ()), c.surface.count (t.first) ? t.second.second : t.second.first) << t.first;
+        for (const auto& n : surfaceNumbers)
+            EXPECT_EQ (Num (surface, n.first.c_str ()), c.surface.count (n.first) ? n.second.second : n.second.first) << n.first;
+        for (const auto& t : ridgeTexts)
+            EXPECT_EQ (Text (ridge, t.first.c_str ()), c.ridge.count (t.first) ? t.second.second : t.second.first) << t.first;
+        for (const auto& n : ridgeNumbers)
+            EXPECT_EQ (Num (ridge, n.first.c_str ()), c.ridge.count (n.first) ? n.second.second : n.second.first) << n.first;
+        EXPECT_EQ (Text (surface, "foliatip"), "folia-d");
+        // The snow-guard code as read from the ridge's "hofogas".
+        EXPECT_EQ (Text (surface, "hofogastip"), "racs");
+        EXPECT_EQ (Object (surface).record.header.layer, 1);
+        EXPECT_EQ (Object (ridge).record.header.layer, 1);
+    }
 }
 
 TEST_F (Modify, AnotherTileTypeRewritesSurfacesAndRidgesAndTakesOffTheOldAccessories)

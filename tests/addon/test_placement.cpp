@@ -87,16 +87,36 @@ protected:
 };
 
 const std::vector<std::vector<EdgeCode>> GableCodes = { { 11, 21, 31, 21 }, { 31, 21, 11, 21 } };
+
+// Every field its own value, none a part's default, so that a parameter
+// written from another field, or not at all, shows.
+void DistinctTileSettings ()
+{
+    TileSettingsRecord& s = TileSettings;
+    std::snprintf (s.fam, sizeof s.fam, "fam-a");
+    std::snprintf (s.color, sizeof s.color, "color-b");
+    std::snprintf (s.mat_pan, sizeof s.mat_pan, "matpan-c");
+    std::snprintf (s.foliatip, sizeof s.foliatip, "folia-d");
+    std::snprintf (s.hofogastip, sizeof s.hofogastip, "hofogas-e");
+    std::snprintf (s.typ, sizeof s.typ, "typ-f");
+    std::snprintf (s.gcstyp, sizeof s.gcstyp, "gcstyp-g");
+    std::snprintf (s.gcolor, sizeof s.gcolor, "gcolor-h");
+    s.pan = 4;
+    s.pen1 = 7;
+    s.tile_x = 0.211;
+    s.tile_y = 0.377;
+    s.ratart = 0.053;
+    s.layer = 5;
+}
 const std::vector<std::vector<EdgeCode>> HipCodes = { { 11, 41, 31, 41 }, { 11, 41, 41 }, { 11, 41, 31, 41 }, { 11, 41, 41 } };
 
 TEST_F (Placement, AGableRoofGetsTwoSurfacesAndOneRidgeGroupedWithIt)
 {
     ReadSample ("gable-roof.json", GableCodes);
-    std::snprintf (TileSettings.fam, sizeof TileSettings.fam, "hodfark");
-    std::snprintf (TileSettings.gcolor, sizeof TileSettings.gcolor, "gtegla");
-    TileSettings.pen1 = 3;
-    TileSettings.layer = 5;
-    CurrentStory = 0;
+    DistinctTileSettings ();
+    // The story recorded at the command, not the host's active one.
+    ASSERT_EQ (Host::St ().project.activeStory, 0);
+    CurrentStory = -1;
     SurfaceNameCounter = 0;
     CuttingLoss = 1.7;
     CuttingLossAuto = 1;
@@ -112,12 +132,24 @@ TEST_F (Placement, AGableRoofGetsTwoSurfacesAndOneRidgeGroupedWithIt)
     const RoofPlane& p0 = (*RoofPlanes.planes)[0];
     EXPECT_EQ (p0.tilesGuid, s0->Guid ());
     EXPECT_NEAR (Num (s0, "alpha"), p0.pitch, 1e-12);
-    EXPECT_EQ (Text (s0, "fam"), "hodfark");
     EXPECT_EQ (Num (s0, "num"), 5.0);
     EXPECT_EQ (Num (s0, "vveszt"), 1.7);
     EXPECT_EQ (Num (s0, "vveszt_auto"), 1.0);
-    EXPECT_EQ (Num (s0, "pen1"), 3.0);
     EXPECT_NEAR (Num (s0, "surf"), p0.slopeArea, 1e-12);
+    for (const Host::Element* s : surfaces) {
+        const std::map<std::string, std::string> texts = {
+            { "fam", "fam-a" }, { "color", "color-b" }, { "mat_pan", "matpan-c" },
+            { "foliatip", "folia-d" }, { "hofogastip", "hofogas-e" }, { "typ", "typ-f" },
+        };
+        for (const auto& t : texts)
+            EXPECT_EQ (Text (s, t.first.c_str ()), t.second) << t.first;
+        const std::map<std::string, double> numbers = {
+            { "pan", 4.0 }, { "pen1", 7.0 }, { "tile_x", 0.211 }, { "tile_y", 0.377 }, { "ratart", 0.053 },
+        };
+        for (const auto& n : numbers)
+            EXPECT_EQ (Num (s, n.first.c_str ()), n.second) << n.first;
+        EXPECT_EQ (s->record.header.floorInd, -1);
+    }
     EXPECT_EQ (s0->record.header.layer, 5);
     EXPECT_NEAR (s0->record.object.angle, p0.direction, 1e-12);
     EXPECT_TRUE (s0->record.object.hostFlag);
@@ -140,7 +172,18 @@ TEST_F (Placement, AGableRoofGetsTwoSurfacesAndOneRidgeGroupedWithIt)
     EXPECT_EQ (Num (r, "stat1"), 1.0);
     EXPECT_EQ (Num (r, "stat2"), 1.0);
     EXPECT_EQ (Num (r, "ZZYZX"), 0.0);
-    EXPECT_EQ (Text (r, "gcolor"), "gtegla");
+    const std::map<std::string, std::string> ridgeTexts = {
+        { "gcstyp", "gcstyp-g" }, { "fam", "fam-a" }, { "gcolor", "gcolor-h" }, { "typ", "typ-f" },
+    };
+    for (const auto& t : ridgeTexts)
+        EXPECT_EQ (Text (r, t.first.c_str ()), t.second) << t.first;
+    EXPECT_EQ (Num (r, "ratart"), 0.053);
+    EXPECT_EQ (Num (r, "pen1"), 7.0);
+    // Tile sizes are only the modification's to write.
+    EXPECT_EQ (Num (r, "tile_x"), 0.2);
+    EXPECT_EQ (Num (r, "tile_y"), 0.3);
+    EXPECT_EQ (r->record.header.layer, 5);
+    EXPECT_EQ (r->record.header.floorInd, -1);
     EXPECT_NEAR (r->record.object.xRatio, 10.0, 1e-12);
     EXPECT_NEAR (r->record.object.level, 5.001, 1e-12);
     EXPECT_EQ ((*p0.edgeElementGuids)[2], r->Guid ());

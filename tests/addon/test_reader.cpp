@@ -7,6 +7,7 @@
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
 #include "ProjectFile.hpp"
+#include "TestPlanes.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -82,8 +83,14 @@ TEST_F (Reader, APlaneFallingTowardsXGetsItsFrame)
     EXPECT_NEAR (p.direction, Pi / 2, 1e-12);
     EXPECT_EQ (p.turned, 1);
     EXPECT_DOUBLE_EQ (p.originX, 0.0);
-    EXPECT_NEAR (p.refLineEnd.x - p.refLineStart.x, 0.0, 1e-12);
-    EXPECT_LT (p.refLineEnd.y - p.refLineStart.y, 0.0);
+    // The reference line runs along the top polygon's normal as the model
+    // holds it, not scaled to unit length: (12, 0, 12) here.
+    API_Coord3D n = TestPlanes::UpwardNormal (FallingPlane ().contours[0]);
+    ASSERT_GT (n.x, 1.0);
+    EXPECT_DOUBLE_EQ (p.refLineStart.x, 0.0);
+    EXPECT_DOUBLE_EQ (p.refLineStart.y, 0.0);
+    EXPECT_DOUBLE_EQ (p.refLineEnd.x, n.y);
+    EXPECT_DOUBLE_EQ (p.refLineEnd.y, -n.x);
     // The vertex at dx = 2, dy = 3 from the first one.
     EXPECT_NEAR ((*p.planeCoords)[2].u, -3.0, 1e-12);
     EXPECT_NEAR ((*p.planeCoords)[2].v, 2.0 * std::sqrt (2.0), 1e-12);
@@ -174,6 +181,30 @@ TEST_F (Reader, MissingBodiesAreSkippedAndNoPlaneGivesMessage68)
     EXPECT_EQ (ReadRoofPlanes (Roof ({ FallingPlane () }), NullGuid), APIERR_DELETED);
     ASSERT_EQ (Host::St ().reports.size (), 1u);
     EXPECT_EQ (GS::UniString (Host::St ().reports[0].text.c_str ()).ToUtf8 (), "Hibás elem van a kijelöltek között.");
+
+    // A roof of two bodies whose first is missing: the second is still read.
+    FreeRoofPlanes ();
+    Host::St ().reports.clear ();
+    API_Guid roof = Roof ({ FallingPlane (), Ring ({ { 4, 0, 3 }, { 6, 0, 5 }, { 6, 3, 5 }, { 4, 3, 3 } }) });
+    Host::FailOn ("Host3DComponent:BODY", 1, APIERR_DELETED);
+    EXPECT_EQ (ReadRoofPlanes (roof, NullGuid), NoError);
+    ASSERT_EQ (RoofPlanes.planeCount, 1u);
+    EXPECT_DOUBLE_EQ ((*Plane (0).vertices)[0].x, 4.0);
+    EXPECT_NEAR (Plane (0).direction, Pi / 2 + Pi, 1e-12);
+    EXPECT_TRUE (Host::St ().reports.empty ());
+}
+
+TEST_F (Reader, AFailingStoryQueryReportsAndPutsTheMaterialsBack)
+{
+    API_Guid roof = Roof ({ FallingPlane () }, false);
+    ElementRecord before = Host::FindElement (roof)->record;
+    Host::FailOn ("ACAPI_Environment:GSTO", 1, APIERR_GENERAL);
+    EXPECT_EQ (ReadRoofPlanes (roof, NullGuid), APIERR_GENERAL);
+    EXPECT_EQ (RoofPlanes.planeCount, 0u);
+    ASSERT_EQ (Host::St ().reports.size (), 1u);
+    EXPECT_TRUE (Host::St ().reports[0].forUser);
+    EXPECT_EQ (GS::UniString (Host::St ().reports[0].text.c_str ()).ToUtf8 (), "A cserepezö modul hibát észlelt és kilépett.");
+    EXPECT_EQ (std::memcmp (&Host::FindElement (roof)->record.roof, &before.roof, sizeof before.roof), 0);
 }
 
 TEST_F (Reader, AFailedAllocationLeavesTheStoreAsItWas)
@@ -213,6 +244,61 @@ TEST_F (Reader, TooFewMaterialsOpenTheFaultyRoofDialog)
             EXPECT_EQ (Host::St ().project.selection.size (), 2u);
         EXPECT_EQ (Host::CallCount ("HostChangeElement"), 0);
     }
+}
+
+// Position of the first call of an operation in the host's log from 'from', or -1.
+int FirstCall (const char* operation, size_t from = 0)
+{
+    const auto& calls = Host::St ().calls;
+    for (size_t i = from; i < calls.size (); ++i)
+        if (calls[i].operation == operation)
+            return int (i);
+    return -1;
+}
+
+int LastCall (const char* operation)
+{
+    const auto& calls = Host::St ().calls;
+    for (size_t i = calls.size (); i-- > 0;)
+        if (calls[i].operation == operation)
+            return int (i);
+    return -1;
+}
+
+// The temporary materials are in place; the top material's own read fails:
+// they are put back before the dialog opens (the roof selected afterwards).
+TEST_F (Reader, AnUnreadableTopMaterialPutsTheMaterialsBackBeforeTheFaultyRoofDialog)
+{
+    API_Guid roof = Roof ({ FallingPlane () }, false);
+    ElementRecord before = Host::FindElement (roof)->record;
+    // The material count, the three materials of the change, then the top one.
+    Host::FailOn ("HostAttributeGet", 4, APIERR_BADINDEX);
+    DGTest::QueueDialog (TopMaterialDlg, { DGTest::Click (1) });
+    EXPECT_EQ (ReadRoofPlanes (roof, NullGuid), APIERR_GENERAL);
+    ASSERT_NE (DGTest::LastDialog (TopMaterialDlg), nullptr);
+    EXPECT_EQ (Host::CallCount ("HostChangeElement"), 2);
+    EXPECT_EQ (std::memcmp (&Host::FindElement (roof)->record.roof, &before.roof, sizeof before.roof), 0);
+    int select = FirstCall ("HostSelectElements");
+    ASSERT_GE (select, 0);
+    EXPECT_LT (LastCall ("HostChangeElement"), select);
+    EXPECT_EQ (Host::St ().project.selection, std::vector<API_Guid> { roof });
+    EXPECT_EQ (RoofPlanes.planeCount, 0u);
+    EXPECT_TRUE (Host::St ().reports.empty ());
+}
+
+TEST_F (Reader, ARefusedMaterialChangeOpensTheFaultyRoofDialog)
+{
+    API_Guid roof = Roof ({ FallingPlane () }, false);
+    ElementRecord before = Host::FindElement (roof)->record;
+    Host::FailOn ("HostChangeElement", 1, APIERR_REFUSEDCMD);
+    DGTest::QueueDialog (TopMaterialDlg, { DGTest::Click (2) });
+    EXPECT_EQ (ReadRoofPlanes (roof, NullGuid), APIERR_GENERAL);
+    ASSERT_NE (DGTest::LastDialog (TopMaterialDlg), nullptr);
+    // Nothing was changed, so nothing is put back.
+    EXPECT_EQ (Host::CallCount ("HostChangeElement"), 1);
+    EXPECT_EQ (std::memcmp (&Host::FindElement (roof)->record.roof, &before.roof, sizeof before.roof), 0);
+    EXPECT_EQ (Host::CallCount ("Host3DComponent"), 0);
+    EXPECT_TRUE (Host::St ().reports.empty ());
 }
 
 #if SDV_HOST_VERSION >= 17

@@ -162,6 +162,8 @@ TEST_F (Topology, DuplicatesAreTheSamePointsInTheSameOrder)
         { "within 0.01", { { { 0.009, 0, 0 }, { 4, 0.009, 0 }, { 4, 4, 0.009 }, { 0, 4, 0 } } }, true },
         { "another start", { { { 4, 0, 0 }, { 4, 4, 0 }, { 0, 4, 0 }, { 0, 0, 0 } } }, false },
         { "the other way", { { { 0, 0, 0 }, { 0, 4, 0 }, { 4, 4, 0 }, { 4, 0, 0 } } }, false },
+        // Compared before the short edges go: one record more is no duplicate.
+        { "the same once a short edge goes", { { { 0, 0, 0 }, { 4, 0, 0 }, { 4, 0.005, 0 }, { 4, 4, 0 }, { 0, 4, 0 } } }, false },
     };
     const std::string message65 = "A kijelölés dupla elemeket tartalmaz,\r\nígy nem lehet cserepezni!";
     for (const Case& c : cases) {
@@ -411,6 +413,29 @@ TEST_F (Topology, AFailedAllocationInTheNodeInsertionIsLogged)
         }
         topo.Release ();
     }
+    // In the whole processing a failed insertion is logged and the rest goes on.
+    int listFailures = 0, growthFailures = 0;
+    for (Int32 n = 1; n <= 8; ++n) {
+        SCOPED_TRACE (testing::Message () << "processing, allocation " << n);
+        Build ({ { Square (0, 0, 8, 4) }, { { { 2, 0, 0 }, { 2, -3, 0 }, { 6, -3, 0 }, { 6, 0, 0 } } } });
+        GSRootTest::FailAllocationOn (n);
+        bool ok = topo.ProcessInputPolygons ();
+        GSRootTest::FailAllocationOn (0);
+        EXPECT_TRUE (ok);
+        EXPECT_EQ (topo.Poly (0).subpolynum, 1u);
+        if (Log () == "Memory full error: can't allocate insPoints!\nError inserting nodes to input polygons!\n") {
+            ++listFailures;
+            EXPECT_EQ (topo.Poly (0).vertexCount, 5u);
+        } else if (Log () == "Memory full error!\nError inserting nodes to input polygons!\n") {
+            ++growthFailures;
+        } else {
+            EXPECT_EQ (Log (), "");
+            EXPECT_EQ (topo.Poly (0).vertexCount, 7u);
+        }
+        topo.Release ();
+    }
+    EXPECT_GE (listFailures, 1);
+    EXPECT_GE (growthFailures, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -696,13 +721,21 @@ TEST_F (Topology, CrossingEdgesOfOnePolygonStopTheFlagging)
 TEST_F (Topology, CrossingEdgesOfTwoPolygonsAreMarkedOnly)
 {
     Build ({ { Square (0, 0, 4, 4) }, { Square (2, 2, 6, 6) } });
-    ASSERT_TRUE (Run ());
-    EXPECT_EQ (topo.logText, nullptr);
+    // Each crossing is met from both of its edges, once in the node
+    // insertion and once in the flagging: a marker every time.
     API_Coord3D a = { 4, 2, 0 }, b = { 2, 4, 0 };
-    EXPECT_GE (Markers (10, &a), 1);
-    EXPECT_GE (Markers (10, &b), 1);
+    ASSERT_TRUE (topo.ProcessInputPolygons ());
+    EXPECT_EQ (Markers (10, &a), 2);
+    EXPECT_EQ (Markers (10, &b), 2);
+    ASSERT_TRUE (topo.FlagEdges ());
+    EXPECT_EQ (topo.logText, nullptr);
+    EXPECT_EQ (Markers (10, &a), 4);
+    EXPECT_EQ (Markers (10, &b), 4);
+    EXPECT_EQ (Markers (10), 8);
+    EXPECT_EQ (Markers (4), 0);
     EXPECT_EQ (Edge (0, { 4, 0, 0 }, { 4, 4, 0 }).connState, UInt32 (EdgeState_NotExamined));
     EXPECT_EQ (Edge (0, { 0, 0, 0 }, { 4, 0, 0 }).connState, UInt32 (EdgeState_Free));
 }
+
 
 }   // namespace

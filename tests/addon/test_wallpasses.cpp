@@ -215,7 +215,7 @@ struct SplitCase {
     std::vector<EdgeCode> codes;    // of the edges between them
 };
 
-TEST_F (WallPasses, AWallAlongTheEavesSplitsItWhereTheWallEndsAndRecodesThePieceOnIt)
+TEST_F (WallPasses, AWallOrFillAlongTheEavesSplitsItWhereItEndsAndRecodesThePieceOnIt)
 {
     const SplitCase cases[] = {
         { "within, same way", { { 2, 0, 8, 0 } }, { 0, 2, 8, 10 }, { 11, 131, 11 } },
@@ -226,6 +226,17 @@ TEST_F (WallPasses, AWallAlongTheEavesSplitsItWhereTheWallEndsAndRecodesThePiece
         { "overlapping the start, other way", { { 5, 0, -5, 0 } }, { 0, 5, 10 }, { 131, 11 } },
         { "ending within 0.001 of the start", { { 0.0005, 0, 8, 0 } }, { 0, 8, 10 }, { 131, 11 } },
         { "ending within 0.001 of the end", { { 2, 0, 9.9995, 0 } }, { 0, 2, 10 }, { 11, 131 } },
+        // A line end within 0.001 of the edge's end is that end, also where
+        // the line runs on beyond the edge's other end.
+        { "overlapping the start, ending at the end", { { -2, 0, 10, 0 } }, { 0, 10 }, { 131 } },
+        { "overlapping the start, ending 0.5 mm short of the end", { { -2, 0, 9.9995, 0 } }, { 0, 10 }, { 131 } },
+        { "overlapping the start, ending 10 um short of the end", { { -2, 0, 9.99999, 0 } }, { 0, 10 }, { 131 } },
+        { "overlapping the start, ending 10 mm short of the end", { { -5, 0, 9.99, 0 } }, { 0, 9.99, 10 }, { 131, 11 } },
+        { "overlapping the start, ending 0.5 mm beyond the end", { { -2, 0, 10.0005, 0 } }, { 0, 10 }, { 131 } },
+        { "overlapping the start, other way, from 0.5 mm short", { { 9.9995, 0, -2, 0 } }, { 0, 10 }, { 131 } },
+        { "overlapping the end, from 0.5 mm into the edge", { { 0.0005, 0, 12, 0 } }, { 0, 10 }, { 131 } },
+        { "overlapping the end, other way, to 0.5 mm into the edge", { { 12, 0, 0.0005, 0 } }, { 0, 10 }, { 131 } },
+        { "touching the start from outside, 0.5 mm into the edge", { { -5, 0, 0.0005, 0 } }, { 0, 10 }, { 11 } },
         { "the same segment", { { 0, 0, 10, 0 } }, { 0, 10 }, { 131 } },
         { "the edge within the wall", { { 12, 0, -1, 0 } }, { 0, 10 }, { 131 } },
         { "beside the edge", { { 2, 0.5, 8, 0.5 } }, { 0, 10 }, { 11 } },
@@ -236,31 +247,40 @@ TEST_F (WallPasses, AWallAlongTheEavesSplitsItWhereTheWallEndsAndRecodesThePiece
         { "within, along +x just below the axis", { { 2, 1e-9, 8, -1e-9 } }, { 0, 2, 8, 10 }, { 11, 131, 11 } },
         { "overlapping, along +x just below the axis", { { -5, 1e-9, 5, -1e-9 } }, { 0, 5, 10 }, { 131, 11 } },
     };
-    for (const SplitCase& c : cases) {
-        SCOPED_TRACE (c.what);
-        UInt32 p = AddPlane ({ Rectangle () }, Slope { 0, 0, 0.5 });
-        API_Coord3D from = Vertex (p, 0), to = Vertex (p, 1);
-        PlanePoint fromUV = UV (p, 0), toUV = UV (p, 1);
-        for (const Line& l : c.lines)
-            AddLine (&WallLines, l.x1, l.y1, l.x2, l.y2, -1, 10);
-        ApplyWalls ();
-        UInt32 m = UInt32 (c.xs.size ());
-        ASSERT_EQ (Plane (p).vertexCount, 5 + m - 2);
-        for (UInt32 k = 0; k < m; ++k) {
-            EXPECT_NEAR (Vertex (p, k).x, c.xs[k], Near) << k;
-            EXPECT_NEAR (Vertex (p, k).y, 0.0, Near) << k;
+    for (bool fill : { false, true }) {
+        for (const SplitCase& c : cases) {
+            SCOPED_TRACE (testing::Message () << (fill ? "fill: " : "wall: ") << c.what);
+            UInt32 p = AddPlane ({ Rectangle () }, Slope { 0, 0, 0.5 });
+            API_Coord3D from = Vertex (p, 0), to = Vertex (p, 1);
+            PlanePoint fromUV = UV (p, 0), toUV = UV (p, 1);
+            for (const Line& l : c.lines) {
+                if (fill)
+                    AddFill (l.x1, l.y1, l.x2, l.y2);
+                else
+                    AddLine (&WallLines, l.x1, l.y1, l.x2, l.y2, -1, 10);
+            }
+            if (fill)
+                ApplyFills ();
+            else
+                ApplyWalls ();
+            UInt32 m = UInt32 (c.xs.size ());
+            ASSERT_EQ (Plane (p).vertexCount, 5 + m - 2);
+            for (UInt32 k = 0; k < m; ++k) {
+                EXPECT_NEAR (Vertex (p, k).x, c.xs[k], Near) << k;
+                EXPECT_NEAR (Vertex (p, k).y, 0.0, Near) << k;
+            }
+            for (UInt32 k = 0; k + 1 < m; ++k) {
+                EXPECT_EQ (Code (p, k), c.codes[k]) << k;
+                EXPECT_EQ (Kind (p, k), edgekind_level_lower) << k;
+            }
+            ExpectFrameOnEdge (p, 0, m, from, fromUV, to, toUV);
+            // The rest of the outline is untouched.
+            EXPECT_EQ (Code (p, m - 1), edgecode_gable);
+            EXPECT_EQ (Code (p, m), edgecode_shed_ridge);
+            EXPECT_EQ (Code (p, m + 2), edgecode_contour_end);
+            ExpectConsistentArrays (p);
+            Reset ();
         }
-        for (UInt32 k = 0; k + 1 < m; ++k) {
-            EXPECT_EQ (Code (p, k), c.codes[k]) << k;
-            EXPECT_EQ (Kind (p, k), edgekind_level_lower) << k;
-        }
-        ExpectFrameOnEdge (p, 0, m, from, fromUV, to, toUV);
-        // The rest of the outline is untouched.
-        EXPECT_EQ (Code (p, m - 1), edgecode_gable);
-        EXPECT_EQ (Code (p, m), edgecode_shed_ridge);
-        EXPECT_EQ (Code (p, m + 2), edgecode_contour_end);
-        ExpectConsistentArrays (p);
-        Reset ();
     }
 }
 

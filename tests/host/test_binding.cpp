@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +215,100 @@ TEST_F (Binding, ReleaseThenInitialiseStartsAgain)
     EXPECT_DOUBLE_EQ (DGTest::LastDialog (32505)->Item (4)->value, 2.0);
     for (size_t i = before; i < Host::St ().calls.size (); ++i)
         EXPECT_TRUE (Host::St ().calls[i].contextOk) << Host::St ().calls[i].operation;
+    EXPECT_EQ (module.Release (), NoError);
+}
+
+// The entries of the tile dialog's foil pop-up as it last closed.
+std::vector<std::string> FoilEntries ()
+{
+    std::vector<std::string> names;
+    const DGTest::DialogState* d = DGTest::LastDialog (32504);
+    if (d != nullptr && d->Item (17) != nullptr)
+        for (const DGTest::Entry& e : d->Item (17)->entries)
+            names.push_back (e.text.ToUtf8 ());
+    return names;
+}
+
+// The tiling command up to its dialog, which the user cancels.
+void OpenAndCancelTheTileDialog ()
+{
+    DGTest::QueueDialog (32504, { DGTest::Click (2) });
+    EXPECT_EQ (Host::RunMenuCommand (32500), NoError);
+}
+
+// The add-on installed in a folder of the test's own, beside another folder
+// whose name has as many letters of a script the 8-bit code page lacks; that
+// one holds a library of the same name, already active.
+class Installed : public Binding {
+protected:
+    void SetUp () override
+    {
+        Binding::SetUp ();
+        namespace fs = std::filesystem;
+        fs::path built = fs::u8path (Host::DefaultModulePath ());
+        base = built.parent_path () / "sdv-binding-install";
+        std::error_code failure;
+        fs::remove_all (base, failure);
+        own = base / fs::u8path ("Крыша");
+        other = base / fs::u8path ("Склад");
+        for (const fs::path& dir : { own, other }) {
+            fs::create_directories (dir, failure);
+            ASSERT_FALSE (failure) << failure.message ();
+            fs::copy_file (built.parent_path () / "VorlanTmp.lib", dir / "VorlanTmp.lib", fs::copy_options::overwrite_existing, failure);
+            ASSERT_FALSE (failure) << failure.message ();
+        }
+        fs::copy_file (built, own / built.filename (), fs::copy_options::overwrite_existing, failure);
+        ASSERT_FALSE (failure) << failure.message ();
+        WriteSettings ("[Folia]\nAlfa,fa\nBeta,fb\n\n");
+        Host::St ().project.libraries.push_back (IO::Location (Utf8 (other / "VorlanTmp.lib")));
+        std::string error;
+        ASSERT_TRUE (module.Open (Utf8 (own / built.filename ()), &error)) << error;
+    }
+
+    void TearDown () override
+    {
+        Binding::TearDown ();
+        std::error_code failure;
+        std::filesystem::remove_all (base, failure);
+    }
+
+    static std::string Utf8 (const std::filesystem::path& p)
+    {
+        std::string s = p.u8string ();
+        for (char& c : s)
+            if (c == '\\')
+                c = '/';
+        return s;
+    }
+
+    void WriteSettings (const char* text)
+    {
+        std::ofstream out (own / "Vorlan.ini", std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    std::filesystem::path base, own, other;
+};
+
+TEST_F (Installed, TheAddOnsOwnFolderGivesItsSettingsAndItsLibrary)
+{
+    BindAndInit ();
+    OpenAndCancelTheTileDialog ();
+    EXPECT_EQ (FoilEntries (), (std::vector<std::string> { "Alfa", "Beta" }));
+    // The library of the same name in the other folder is not the add-on's.
+    EXPECT_EQ (Host::CallCount ("ACAPI_Environment", "ALIB"), 1);
+    ASSERT_EQ (Host::St ().project.libraries.size (), 2u);
+    EXPECT_EQ (Host::St ().project.libraries[1].Utf8Path (), Utf8 (own / "VorlanTmp.lib"));
+
+    // Released and initialised again: the settings file is read again, and
+    // the library, active now, is found.
+    EXPECT_EQ (module.Release (), NoError);
+    WriteSettings ("[Folia]\nGamma,fg\n\n");
+    EXPECT_EQ (module.Initialize (), NoError);
+    OpenAndCancelTheTileDialog ();
+    EXPECT_EQ (FoilEntries (), (std::vector<std::string> { "Gamma" }));
+    EXPECT_EQ (Host::CallCount ("ACAPI_Environment", "ALIB"), 1);
+    EXPECT_EQ (Host::St ().project.libraries.size (), 2u);
     EXPECT_EQ (module.Release (), NoError);
 }
 
