@@ -23,7 +23,7 @@ PlanePoint FrameOf (const API_Coord3D& p)
 template <typename T>
 T** NewArray (UInt32 n)
 {
-    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
+    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), ALLCLEAR, 0));
 }
 
 template <typename T>
