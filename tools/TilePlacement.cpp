@@ -50,11 +50,12 @@ bool PrepareObject (const char* guidText, Int16 searchMessage, Int16 defaultsMes
     LibPartRecord part;
     std::memset (&part, 0, sizeof part);
     SetPartSearchText (&part, guidText);
-    if (LoadAddOnLibrary () != NoError) {
-        ReportText (GetResString (9));
+    GSErrCode err = LoadAddOnLibrary ();
+    if (err != NoError) {
+        ReportText (FailureText (err, 9));
         return false;
     }
-    GSErrCode err = ACAPI_LibPart_Search (&part, false, false);
+    err = ACAPI_LibPart_Search (&part, false, false);
     if (err != NoError) {
         ErrorAlert (GetResString (searchMessage), err);
         return false;

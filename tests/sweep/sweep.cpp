@@ -356,7 +356,7 @@ Run RunScenario (const Scenario& sc, const Fault& fault, size_t sweptSteps = siz
         const auto& rep = Host::St ().reports;
         for (size_t i = reports; i < rep.size (); ++i)
             if (rep[i].forUser)
-                r.shown.insert ("report: " + rep[i].text);
+                r.shown.insert ("report: " + GS::UniString (rep[i].text.c_str (), CC_Default).ToUtf8 ());
         const auto& al = DGTest::Alerts ();
         for (size_t i = alerts; i < al.size (); ++i)
             r.shown.insert ("alert: " + al[i].text);
