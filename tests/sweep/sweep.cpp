@@ -5,12 +5,16 @@
 //
 // After every run: nothing leaked after the add-on's release, the host was
 // not misused, every group is one roof with objects, the roofs' records are
-// as before the session, group suspension and the change brackets are as
-// the fault-free run leaves them, and every object in the project is one the
-// fault-free run placed (part, place, turn and every parameter). A run whose
-// result differs from the fault-free one must have shown the user a message,
-// an alert or a dialog; for a failed host call, silence is allowed only for
-// the calls of the allow-list below, which fail without a word by design.
+// as before the session, no change bracket is left open, group suspension is
+// as the fault-free run leaves it or as it was before, and every object in
+// the project is one the fault-free run placed (part, place, turn and every
+// parameter) or one as it was before. A run whose result differs from the
+// fault-free one must have shown the user a message, an alert or a dialog;
+// for a failed allocation that must say that the memory ran out (message 17,
+// or an error alert with the host's out-of-memory code); for a failed host
+// call, silence is allowed only for the calls of the allow-list below, which
+// fail without a word by design. The failure that breaks a rule of its own
+// is the one that closes a bracket or switches suspension back.
 #include "DGTest.hpp"
 #include "FrontEnd.hpp"
 #include "Host.hpp"
@@ -460,14 +464,17 @@ void Judge (const Run& base, const std::multiset<std::string>& counterparts, con
     }
 }
 
-void Print (const char* scenario, const std::string& kind, const Tally& t, double seconds)
+void Print (const char* scenario, const std::string& kind, bool hostCalls, const Tally& t, double seconds)
 {
     std::printf ("sweep %s, %s: %d points tried; unchanged %d, changed with a message %d, changed silently (allowed) %d, "
                  "failures %d (%.1f s)\n",
                  scenario, kind.c_str (), t.tried, t.unchanged, t.withMessage,
                  [&] { int n = 0; for (const auto& s : t.silent) n += s.second; return n; } (), int (t.failures.size ()), seconds);
-    for (const auto& s : t.silent)
-        std::printf ("    allowed silent: %s %d (%s)\n", s.first.c_str (), s.second, FindSilent (s.first)->why);
+    if (hostCalls)
+        for (const Silent& s : AllowedSilent) {
+            auto it = t.silent.find (s.call);
+            std::printf ("    allowed silent: %s %d (%s)\n", s.call, it != t.silent.end () ? it->second : 0, s.why);
+        }
     if (t.notReached > 0)
         std::printf ("    %d host-call points were not reached\n", t.notReached);
     size_t shown = 0;
@@ -525,7 +532,7 @@ void SweepAllocations (const Scenario& sc)
             break;
         Judge (b.run, b.counterparts, r, f, &t);
     }
-    Print (sc.name, k > 1 ? "allocations (every " + std::to_string (k) + "th)" : "allocations", t, Seconds (start));
+    Print (sc.name, k > 1 ? "allocations (every " + std::to_string (k) + "th)" : "allocations", false, t, Seconds (start));
     EXPECT_GT (t.tried, 0);
     EXPECT_TRUE (t.failures.empty ()) << t.failures.size () << " failures, the first: " << t.failures.front ();
 }
@@ -553,7 +560,7 @@ void SweepHostCalls (const Scenario& sc)
             Judge (b.run, b.counterparts, r, f, &t);
         }
     }
-    Print (sc.name, k > 1 ? "host calls (every " + std::to_string (k) + "th)" : "host calls", t, Seconds (start));
+    Print (sc.name, k > 1 ? "host calls (every " + std::to_string (k) + "th)" : "host calls", true, t, Seconds (start));
     EXPECT_GT (t.tried, 0);
     EXPECT_TRUE (t.failures.empty ()) << t.failures.size () << " failures, the first: " << t.failures.front ();
 }
