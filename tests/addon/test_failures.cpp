@@ -334,10 +334,10 @@ TEST_F (Failures, AnOutlineArrayThatCannotGrowStopsThePlacingWith17)
         for (const Host::Element* s : Surfaces ())
             ExpectWholeSurface (s);
         EXPECT_TRUE (Told ());
-        if (Reported (17) == 1 && Reported (55) == 0 && DGTest::Alerts ().empty () && Surfaces ().size () < 2) {
+        // (A temporary library that cannot be made sure of for lack of
+        // memory also says 17, but ends only that one placement.)
+        if (Reported (17) == 1 && Reported (55) == 0 && DGTest::Alerts ().empty () && Surfaces ().size () < 2 && Groups ().empty ())
             sawStop = true;
-            EXPECT_TRUE (Groups ().empty ());
-        }
         ExpectHostAsFound ();
     }
     EXPECT_TRUE (sawStop);
