@@ -15,7 +15,7 @@ namespace {
 constexpr double DegreesPerRadian = 57.29577951308232;
 // Keeps the division of the fall-side test finite for a level neighbour.
 constexpr double FallSideBias = 0.001;
-constexpr Int32 GrowFlags = 2;
+constexpr Int32 GrowFlags = REALLOC_FULLCLEAR;
 constexpr Int32 ShrinkFlags = 16;
 
 bool Level (UInt32 s) { return s == SlopeClass_Level || s == SlopeClass_NearlyLevel; }
@@ -59,7 +59,7 @@ void DestroyTopology (PolyTopology** topo)
 }
 
 // One polygon per new plane, in store order.
-bool BuildInput (PolyTopology* topo, const UInt32* planeOf)
+bool BuildInput (PolyTopology* topo, const UInt32* planeOf, bool* memoryFull)
 {
     for (UInt32 p = 0; p < topo->polygonCount; ++p) {
         const RoofPlane& plane = PlaneAt (planeOf[p]);
@@ -68,8 +68,10 @@ bool BuildInput (PolyTopology* topo, const UInt32* planeOf)
             size_t (n) * sizeof (TopoVertex) > size_t (std::numeric_limits<Int32>::max ()))
             return false;
         TopoVertex** verts = reinterpret_cast<TopoVertex**> (BMAllocateHandle (Int32 (n * sizeof (TopoVertex)), 0, 0));
-        if (verts == nullptr)
+        if (verts == nullptr) {
+            *memoryFull = true;
             return false;
+        }
         TopoPolygon& poly = topo->Poly (p);
         poly.polyKind = 1;
         poly.vertexCount = n;
@@ -117,6 +119,69 @@ void WriteBack (const PolyTopology& topo, UInt32 p, UInt32 planeIndex)
     Trim (plane.planeCoords, n);
     Trim (plane.edgeElementGuids, n);
     Trim (plane.edgeKinds, n);
+}
+
+// The work of ClassifyRoofEdges; *memoryFull tells a failure for want of memory.
+bool Classify (bool* memoryFull)
+{
+    // An edge left without the junction points of its neighbours would be
+    // classified as if they were not there.
+    for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i) {
+        if (RoofPlanes.planes != nullptr && PlaneAt (i).isNew == 1 && !MatchPlaneEdges (i)) {
+            *memoryFull = true;
+            return false;
+        }
+    }
+
+    UInt32 newCount = 0;
+    for (UInt32 i = 0; RoofPlanes.planes != nullptr && i < RoofPlanes.planeCount; ++i)
+        if (PlaneAt (i).isNew == 1)
+            ++newCount;
+    if (size_t (newCount) * sizeof (TopoPolygon) > size_t (std::numeric_limits<Int32>::max ()))
+        return false;
+
+    GSPtr raw = BMAllocatePtr (Int32 (sizeof (PolyTopology)), 0, 0);
+    if (raw == nullptr) {
+        *memoryFull = true;
+        return false;
+    }
+    PolyTopology* topo = new (raw) PolyTopology ();
+    // Which store plane each polygon came from.
+    GSPtr pairing = BMAllocatePtr (Int32 (size_t (newCount) * sizeof (UInt32)), 0, 0);
+    topo->polygons = reinterpret_cast<TopoPolygon**> (BMAllocateHandle (Int32 (newCount * sizeof (TopoPolygon)), 0, 0));
+    if (pairing == nullptr || topo->polygons == nullptr) {
+        BMKillPtr (&pairing);
+        DestroyTopology (&topo);
+        *memoryFull = true;
+        return false;
+    }
+    topo->polygonCount = newCount;
+    // Cleared whole before any is filled: a failure part way releases only real arrays.
+    for (UInt32 p = 0; p < newCount; ++p)
+        topo->Poly (p) = TopoPolygon {};
+    UInt32* planeOf = reinterpret_cast<UInt32*> (pairing);
+    for (UInt32 i = 0, p = 0; p < newCount && i < RoofPlanes.planeCount; ++i)
+        if (PlaneAt (i).isNew == 1)
+            planeOf[p++] = i;
+
+    bool ok = BuildInput (topo, planeOf, memoryFull) && topo->ProcessInputPolygons () && topo->FlagEdges ();
+    *memoryFull = *memoryFull || topo->memoryFull;
+    // Room for the engine's vertex counts in every plane first, so that a
+    // failure leaves each plane as the matching left it.
+    for (UInt32 p = 0; ok && p < topo->polygonCount; ++p) {
+        RoofPlane& plane = PlaneAt (planeOf[p]);
+        UInt32 n = topo->Poly (p).vertexCount;
+        ok = Reserve (plane.vertices, n) && Reserve (plane.edgeCodes, n) && Reserve (plane.planeCoords, n) &&
+             Reserve (plane.edgeElementGuids, n) && Reserve (plane.edgeKinds, n);
+        *memoryFull = *memoryFull || !ok;
+    }
+    for (UInt32 p = 0; ok && p < topo->polygonCount; ++p) {
+        WriteBack (*topo, p, planeOf[p]);
+        BMKillHandle (reinterpret_cast<GSHandle*> (&topo->Poly (p).vertices));
+    }
+    BMKillPtr (&pairing);
+    DestroyTopology (&topo);
+    return ok;
 }
 
 }   // namespace
@@ -190,54 +255,11 @@ EdgeClass ClassifyEdge (const TopoVertex& v, const API_Coord3D& o, const API_Coo
     return r;
 }
 
-bool ClassifyRoofEdges (void)
+bool ClassifyRoofEdges (bool* outOfMemory)
 {
-    for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i)
-        if (RoofPlanes.planes != nullptr && PlaneAt (i).isNew == 1)
-            MatchPlaneEdges (i);
-
-    UInt32 newCount = 0;
-    for (UInt32 i = 0; RoofPlanes.planes != nullptr && i < RoofPlanes.planeCount; ++i)
-        if (PlaneAt (i).isNew == 1)
-            ++newCount;
-    if (size_t (newCount) * sizeof (TopoPolygon) > size_t (std::numeric_limits<Int32>::max ()))
-        return false;
-
-    GSPtr raw = BMAllocatePtr (Int32 (sizeof (PolyTopology)), 0, 0);
-    if (raw == nullptr)
-        return false;
-    PolyTopology* topo = new (raw) PolyTopology ();
-    // Which store plane each polygon came from.
-    GSPtr pairing = BMAllocatePtr (Int32 (size_t (newCount) * sizeof (UInt32)), 0, 0);
-    topo->polygons = reinterpret_cast<TopoPolygon**> (BMAllocateHandle (Int32 (newCount * sizeof (TopoPolygon)), 0, 0));
-    if (pairing == nullptr || topo->polygons == nullptr) {
-        BMKillPtr (&pairing);
-        DestroyTopology (&topo);
-        return false;
-    }
-    topo->polygonCount = newCount;
-    // Cleared whole before any is filled: a failure part way releases only real arrays.
-    for (UInt32 p = 0; p < newCount; ++p)
-        topo->Poly (p) = TopoPolygon {};
-    UInt32* planeOf = reinterpret_cast<UInt32*> (pairing);
-    for (UInt32 i = 0, p = 0; p < newCount && i < RoofPlanes.planeCount; ++i)
-        if (PlaneAt (i).isNew == 1)
-            planeOf[p++] = i;
-
-    bool ok = BuildInput (topo, planeOf) && topo->ProcessInputPolygons () && topo->FlagEdges ();
-    // Room for the engine's vertex counts in every plane first, so that a
-    // failure leaves each plane as the matching left it.
-    for (UInt32 p = 0; ok && p < topo->polygonCount; ++p) {
-        RoofPlane& plane = PlaneAt (planeOf[p]);
-        UInt32 n = topo->Poly (p).vertexCount;
-        ok = Reserve (plane.vertices, n) && Reserve (plane.edgeCodes, n) && Reserve (plane.planeCoords, n) &&
-             Reserve (plane.edgeElementGuids, n) && Reserve (plane.edgeKinds, n);
-    }
-    for (UInt32 p = 0; ok && p < topo->polygonCount; ++p) {
-        WriteBack (*topo, p, planeOf[p]);
-        BMKillHandle (reinterpret_cast<GSHandle*> (&topo->Poly (p).vertices));
-    }
-    BMKillPtr (&pairing);
-    DestroyTopology (&topo);
+    bool memoryFull = false;
+    bool ok = Classify (&memoryFull);
+    if (outOfMemory != nullptr)
+        *outOfMemory = !ok && memoryFull;
     return ok;
 }

@@ -35,8 +35,9 @@ EdgeClass ClassifyEdge (const TopoVertex& v, const API_Coord3D& own, const API_C
 
 // Matches every new plane of the store, runs the engine on the new planes
 // and writes their vertices, in-plane coordinates, codes and kinds back.
-// False when the engine cannot be built or rejects its input; no plane is
-// then written back.
-bool ClassifyRoofEdges (void);
+// False when the engine cannot be built or rejects its input, or the
+// matching ran out of memory; no plane is then written back. *outOfMemory
+// (when given) tells whether the memory ran out.
+bool ClassifyRoofEdges (bool* outOfMemory = nullptr);
 
 #endif

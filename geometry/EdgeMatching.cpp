@@ -151,10 +151,12 @@ void MergeGroups (UInt32 a, UInt32 j)
     }
 }
 
-// Edge i (s to e) of plane a against every edge of every other plane. True
-// when a point went into the edge: the scan stops there, so that the
-// shortened edge is examined again from the first plane.
-bool ScanEdge (UInt32 a, UInt32 i, const API_Coord3D& s, const API_Coord3D& e)
+enum class Scan { Done, Inserted, Failed };
+
+// Edge i (s to e) of plane a against every edge of every other plane.
+// Inserted when a point went into the edge: the scan stops there, so that
+// the shortened edge is examined again from the first plane.
+Scan ScanEdge (UInt32 a, UInt32 i, const API_Coord3D& s, const API_Coord3D& e)
 {
     API_Coord3D dA = Direction (s, e);
     for (UInt32 j = 0; j < RoofPlanes.planeCount; ++j) {
@@ -170,9 +172,9 @@ bool ScanEdge (UInt32 a, UInt32 i, const API_Coord3D& s, const API_Coord3D& e)
             EdgeTest test = TestEdge (s, e, dA, p, q);
             if (test.verdict == Verdict::Insert) {
                 if (InsertAfter (a, i, s, e, test.point))
-                    return true;
-                // Out of memory: the edge stays whole, but the planes still meet.
-                test.verdict = PlanOverlap (s, e, test.from, test.to) ? Verdict::Shared : Verdict::None;
+                    return Scan::Inserted;
+                // Out of memory: an edge left whole would be matched wrongly.
+                return Scan::Failed;
             }
             if (test.verdict == Verdict::Shared)
                 shared = true;
@@ -180,15 +182,15 @@ bool ScanEdge (UInt32 a, UInt32 i, const API_Coord3D& s, const API_Coord3D& e)
         if (shared)
             MergeGroups (a, j);
     }
-    return false;
+    return Scan::Done;
 }
 
 }   // namespace
 
-void MatchPlaneEdges (UInt32 a)
+bool MatchPlaneEdges (UInt32 a)
 {
     if (RoofPlanes.planes == nullptr || a >= RoofPlanes.planeCount)
-        return;
+        return true;
     if (PlaneAt (a).groupId == 0) {
         RoofPlanes.groupCount += 1;
         PlaneAt (a).groupId = RoofPlanes.groupCount;
@@ -203,10 +205,14 @@ void MatchPlaneEdges (UInt32 a)
             ++i;
             continue;
         }
-        rescan = ScanEdge (a, i, s, e);
+        Scan scan = ScanEdge (a, i, s, e);
+        if (scan == Scan::Failed)
+            return false;
+        rescan = scan == Scan::Inserted;
         if (!rescan)
             ++i;
     }
+    return true;
 }
 
 bool EdgesCoincide (UInt32 p, UInt32 e, UInt32 q, UInt32 f)

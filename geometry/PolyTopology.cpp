@@ -19,7 +19,7 @@ namespace {
 constexpr Int16 DuplicatedPolygonsMessage = 65;
 // Memory-manager flags of a resize: shrinking, and growing with the added part cleared.
 constexpr Int32 ShrinkFlags = 16;
-constexpr Int32 GrowFlags = 2;
+constexpr Int32 GrowFlags = REALLOC_FULLCLEAR;
 constexpr UInt32 MaxRecords = UInt32 (std::numeric_limits<Int32>::max () / Int32 (sizeof (TopoVertex))) - 1;
 
 bool SamePoint (const API_Coord3D& a, const API_Coord3D& b)
@@ -229,6 +229,7 @@ bool PolyTopology::InsertNodes ()
             if (list == nullptr)
                 list = reinterpret_cast<InsPoint**> (BMAllocateHandle (Int32 (capacity * sizeof (InsPoint)), 0, 0));
             if (list == nullptr || count >= capacity) {
+                memoryFull = memoryFull || list == nullptr;
                 LogError ("Memory full error: can't allocate insPoints!");
                 BMKillHandle (reinterpret_cast<GSHandle*> (&list));
                 return false;
@@ -496,6 +497,7 @@ bool PolyTopology::ResizePoly (UInt32 poly, bool shrink)
     GSHandle h = BMReallocHandle (reinterpret_cast<GSHandle> (p.vertices), Int32 (n * sizeof (TopoVertex)),
                                   shrink ? ShrinkFlags : GrowFlags, 0);
     if (h == nullptr) {
+        memoryFull = memoryFull || !shrink;
         LogError ("Memory full error!");
         // A block that cannot shrink still holds the records in front; one
         // that cannot grow is left as it was.

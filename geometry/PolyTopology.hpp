@@ -99,6 +99,7 @@ struct PolyTopology {
     Int32          vertexTotal;
     Int32          errorCount;      // errors logged, plus contours of no area
     char*          logText;         // one line per error, each ending in a line feed; null until the first
+    bool           memoryFull;      // a failure came from a block that could not be had
 
     // Input processing.
     bool ProcessInputPolygons ();

@@ -16,7 +16,7 @@ void KillArray (T*** array)
 template <typename T>
 bool Resize (T** array, UInt32 n)
 {
-    return BMReallocHandle (reinterpret_cast<GSHandle> (array), Int32 (n * sizeof (T)), 2, 0) != nullptr;
+    return BMReallocHandle (reinterpret_cast<GSHandle> (array), Int32 (n * sizeof (T)), REALLOC_FULLCLEAR, 0) != nullptr;
 }
 
 // Moves entries b to n - 2 up by one; entry b keeps its value.

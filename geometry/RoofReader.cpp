@@ -35,7 +35,7 @@ struct WorkList {
     {
         if (count == capacity) {
             UInt32 grown = capacity * 2 + 4;
-            if (BMReallocHandle (reinterpret_cast<GSHandle> (items), Int32 (grown * sizeof (T)), 2, 0) == nullptr)
+            if (BMReallocHandle (reinterpret_cast<GSHandle> (items), Int32 (grown * sizeof (T)), REALLOC_FULLCLEAR, 0) == nullptr)
                 return false;
             capacity = grown;
         }
@@ -88,8 +88,9 @@ void ClearPadding (RoofMaterial* m)
 #endif
 }
 
-// Rule F: puts the roof's materials back and releases the work lists.
-void RestoreRoofMaterials (Reading& r, bool report)
+// Rule F: puts the roof's materials back and releases the work lists;
+// reports the failure err when asked (17 when the memory ran out, else 66).
+void RestoreRoofMaterials (Reading& r, bool report, GSErrCode err = NoError)
 {
     if (r.modified) {
         ElementRecord roof;
@@ -106,17 +107,20 @@ void RestoreRoofMaterials (Reading& r, bool report)
     r.points.Free ();
     r.contourEnds.Free ();
     if (report)
-        HostReportText (GetResString (66), true);
+        HostReportText (FailureText (err, 66), true);
 }
 
 // Rule G: the top surface cannot be told apart.
 GSErrCode FaultyRoof (Reading& r)
 {
     if (OpenModalDialog (TopMaterialDlg, TopMaterialDlg_Handler, DGUserData (r.roof.roof.idText)) == 1) {
-        HostSelectElements (nullptr, 0, false);
-        SelectionItem* item = reinterpret_cast<SelectionItem*> (BMAllocatePtr (Int32 (sizeof (SelectionItem)), 0, 0));
-        if (item == nullptr)
+        // The item first: without it the selection is left as it was.
+        SelectionItem* item = reinterpret_cast<SelectionItem*> (BMAllocatePtr (Int32 (sizeof (SelectionItem)), ALLCLEAR, 0));
+        if (item == nullptr) {
+            ReportOutOfMemory ();
             return APIERR_MEMFULL;
+        }
+        HostSelectElements (nullptr, 0, false);
         item->typeID = SelItem_Roof;
         item->guid = r.roofGuid;
         HostSelectElements (item, 1, true);
@@ -211,9 +215,9 @@ GSErrCode MakeTopDistinct (Reading& r)
     r.saved[1] = r.roof.roof.sideMat;
     r.saved[2] = r.roof.roof.botMat;
 #if SDV_HOST_VERSION <= 16
-    ElementHead* head = reinterpret_cast<ElementHead*> (BMAllocatePtr (Int32 (sizeof (ElementHead)), 0, 0));
+    ElementHead* head = reinterpret_cast<ElementHead*> (BMAllocatePtr (Int32 (sizeof (ElementHead)), ALLCLEAR, 0));
     if (head == nullptr)
-        return APIERR_GENERAL;
+        return APIERR_MEMFULL;
     head->guid = r.roofGuid;
     ACAPI_Element_Tool (head, 1, Sel_Ungroup, nullptr);
     BMKillPtr (reinterpret_cast<GSPtr*> (&head));
@@ -291,10 +295,11 @@ GSErrCode CollectOutline (Reading& r, Int32 firstEdge, Int32 lastEdge)
     return r.contourEnds.Push (r.points.count) ? NoError : APIERR_MEMFULL;
 }
 
+// Cleared: the codes wait for the classification.
 template <typename T>
 T** NewArray (UInt32 n)
 {
-    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
+    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), ALLCLEAR, 0));
 }
 
 void FreeArrays (RoofPlane& plane)
@@ -355,7 +360,7 @@ GSErrCode AppendPlane (Reading& r, const Point3& normal)
     UInt32 i = RoofPlanes.planeCount;
     Int32 size = Int32 ((i + 1) * sizeof (RoofPlane));
     GSHandle grown = RoofPlanes.planes == nullptr ? BMAllocateHandle (size, 0, 0)
-                                                  : BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), size, 2, 0);
+                                                  : BMReallocHandle (reinterpret_cast<GSHandle> (RoofPlanes.planes), size, REALLOC_FULLCLEAR, 0);
     if (grown == nullptr)
         return APIERR_MEMFULL;
     RoofPlanes.planes = reinterpret_cast<RoofPlane**> (grown);
@@ -479,19 +484,27 @@ GSErrCode ReadRoofPlanes (const API_Guid& roofGuid, const API_Guid& tilesGuid)
     r.tilesGuid = tilesGuid;
     std::memset (&r.roof, 0, sizeof r.roof);
     r.roof.header.guid = roofGuid;
+    // A failed host call before any change ends the reading without a
+    // word, unless the memory ran out.
     GSErrCode err = ACAPI_Element_Get (&r.roof, 0);
-    if (err != NoError)
+    if (err != NoError) {
+        ReportIfOutOfMemory (err);
         return err;
+    }
     // The ID text comes from the host: make sure it ends inside its field.
     r.roof.roof.idText[sizeof r.roof.roof.idText - 1] = 0;
-    if ((err = FindTopMaterial (r)) != NoError)
+    if ((err = FindTopMaterial (r)) != NoError) {
+        ReportIfOutOfMemory (err);
         return err;
+    }
     if (r.topMaterial == 0) {
         err = MakeTopDistinct (r);
         if (err == 1)
             return FaultyRoof (r);
-        if (err != NoError)
+        if (err != NoError) {
+            ReportIfOutOfMemory (err);
             return err;
+        }
     }
     AttributeRecord top;
     std::memset (&top, 0, sizeof top);
@@ -506,7 +519,7 @@ GSErrCode ReadRoofPlanes (const API_Guid& roofGuid, const API_Guid& tilesGuid)
 
     err = ReadBodies (r);
     if (err != NoError) {
-        RestoreRoofMaterials (r, true);
+        RestoreRoofMaterials (r, true, err);
         return err;
     }
     RestoreRoofMaterials (r, false);

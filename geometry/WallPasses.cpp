@@ -32,6 +32,10 @@ enum class Obstacle { Wall, Fill };
 
 typedef void (*EdgeStep) (UInt32 plane, UInt32 vertex);
 
+// Set when a point could not go in for want of memory: the pass then left
+// an edge whole that should have been split.
+bool InsertionFailed = false;
+
 // ------------------------------------------------------------ store access
 // Everything is read by index again after each insertion, which moves the arrays.
 
@@ -177,8 +181,10 @@ void RecodeEdge (UInt32 p, UInt32 j, const ObstacleLine& l)
 // edge j's code, kind and ridge object.
 bool InsertPoint (UInt32 p, UInt32 j, double x, double y, double z)
 {
-    if (!InsertPlanePoint (p, j + 1))
+    if (!InsertPlanePoint (p, j + 1)) {
+        InsertionFailed = true;
         return false;
+    }
     RoofPlane& plane = PlaneAt (p);
     (*plane.vertices)[j + 1] = API_Coord3D { x, y, z };
     (*plane.planeCoords)[j + 1] = PlaneFrameCoords (plane, x, y);
@@ -439,14 +445,18 @@ void Sweep (EdgeStep step)
 
 }   // namespace
 
-void ApplyWalls (void)
+bool ApplyWalls (void)
 {
+    InsertionFailed = false;
     Sweep (SplitEdgeByWalls);
     Sweep (CutEdgeByWallHeight);
+    return !InsertionFailed;
 }
 
-void ApplyFills (void)
+bool ApplyFills (void)
 {
+    InsertionFailed = false;
     Sweep (SplitEdgeByFills);
     Sweep (RecodeEdgeByFills);
+    return !InsertionFailed;
 }

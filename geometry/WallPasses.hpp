@@ -7,8 +7,10 @@
 
 #include "HostKit.hpp"
 
-void ApplyWalls (void);
-void ApplyFills (void);
+// False when the memory ran out part way: an edge that should have been
+// split was left whole.
+bool ApplyWalls (void);
+bool ApplyFills (void);
 
 // One step on the edge starting at vertex `vertex` of plane `plane`; the
 // passes call them. Points go into the edge in their order along it; a

@@ -59,22 +59,29 @@ void PlaceTiles ()
 
     StoryInfo stories;
     std::memset (&stories, 0, sizeof stories);
-    if (ACAPI_Environment (Sel_GetStoryInfo, &stories, nullptr, nullptr) != NoError) {
+    GSErrCode err = ACAPI_Environment (Sel_GetStoryInfo, &stories, nullptr, nullptr);
+    if (err != NoError) {
         BMKillHandle (reinterpret_cast<GSHandle*> (&stories.data));
-        ReportText (GetResString (66));
+        ReportText (FailureText (err, 66));
+        // A command that ends on a failure leaves suspension as it found it.
+        RestoreGroups (suspended);
         return;
     }
     CurrentStory = stories.actStory;
     BMKillHandle (reinterpret_cast<GSHandle*> (&stories.data));
 
     Int32 modify = getCserep (&TileSettings);
+    if (modify == GetCserepOutOfMemory) {
+        RestoreGroups (suspended);
+        return;
+    }
     if (OpenModalDialog (TileDlg, TileDlg_Handler, DGUserData (modify)) == 1) {
-        HostOpenChangeBracket (nullptr);
+        bool bracket = OpenChangeBracket ();
         if (modify != 0)
             DoModify (&TileSettings);
         else
             DoTiles ();
-        HostCloseChangeBracket ();
+        CloseChangeBracket (bracket);
     }
     RestoreGroups (suspended);
 }
@@ -86,9 +93,9 @@ void EditAccessoryCommand (AccessoryEditMode mode, bool restoreGroups)
     if (!SuspendGroups (&suspended))
         return;
     if (ProperSelection ()) {
-        HostOpenChangeBracket (nullptr);
+        bool bracket = OpenChangeBracket ();
         EditAccessories (mode);
-        HostCloseChangeBracket ();
+        CloseChangeBracket (bracket);
     } else {
         ReportText (GetResString (10));
     }
@@ -115,6 +122,17 @@ void RestoreGroups (bool wasOn)
 {
     if (!wasOn)
         ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr);
+}
+
+bool OpenChangeBracket (void)
+{
+    return HostOpenChangeBracket (nullptr) == NoError;
+}
+
+void CloseChangeBracket (bool opened)
+{
+    if (opened)
+        HostCloseChangeBracket ();
 }
 
 GSErrCode HandleMenuCommand (const MenuParams* params)

@@ -21,4 +21,9 @@ bool SuspendGroups (bool* wasOn);
 // Switches it off again unless it was on before.
 void RestoreGroups (bool wasOn);
 
+// The host's change bracket: true when it opened; a bracket that did not
+// open is not closed. The work goes on either way.
+bool OpenChangeBracket (void);
+void CloseChangeBracket (bool opened);
+
 #endif

@@ -115,6 +115,24 @@ void ErrorAlert (const char* text, GSErrCode code)
     Alert8 (-1, title, alertText, okText, nullptr, nullptr);
 }
 
+void ReportOutOfMemory (void)
+{
+    ReportText (GetResString (OutOfMemoryMessage));
+}
+
+bool ReportIfOutOfMemory (GSErrCode err)
+{
+    if (err != APIERR_MEMFULL)
+        return false;
+    ReportOutOfMemory ();
+    return true;
+}
+
+const char* FailureText (GSErrCode err, Int16 message)
+{
+    return GetResString (err == APIERR_MEMFULL ? OutOfMemoryMessage : message);
+}
+
 const char* ApiErrorName (GSErrCode code)
 {
     const char* name = "???";

@@ -19,7 +19,7 @@ void ReadSettings (void)
     file.GetDataLength (&length);
     if (length > SettingsFileLimit)
         length = 0;
-    GSPtr data = BMAllocatePtr (Int32 (length), 0, 0);
+    GSPtr data = BMAllocatePtr (Int32 (length), ALLCLEAR, 0);
     if (data != nullptr) {
         UInt64 read = 0;
         file.ReadBin (data, length, &read);

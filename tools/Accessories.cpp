@@ -85,29 +85,39 @@ void ReplaceArray (AddParRecord& par, GSHandle value, Int32 rows, Int32 cols)
     par.value.array = value;
 }
 
+// A failed read of the surface: APIERR_GENERAL, or APIERR_MEMFULL when the
+// memory ran out.
+GSErrCode ReadFailure (GSErrCode err)
+{
+    return err == APIERR_MEMFULL ? err : APIERR_GENERAL;
+}
+
 // Reads the surface object and its accessory parameters into the working
-// copy; APIERR_GENERAL when any part of it cannot be read.
+// copy; an error when any part of it cannot be read.
 GSErrCode ReadSurface (const API_Guid& guid, Surface* s)
 {
     std::memset (s, 0, sizeof *s);
     s->element.header.typeID = ElemType_Object;
     s->element.header.guid = guid;
-    if (ACAPI_Element_Get (&s->element, 0) != NoError)
-        return APIERR_GENERAL;
-    if (ACAPI_Element_GetMemo (&guid, &s->memo, MemoMask_All) != NoError)
-        return APIERR_GENERAL;
+    GSErrCode err = ACAPI_Element_Get (&s->element, 0);
+    if (err != NoError)
+        return ReadFailure (err);
+    err = ACAPI_Element_GetMemo (&guid, &s->memo, MemoMask_All);
+    if (err != NoError)
+        return ReadFailure (err);
     LibPartRecord part;
     std::memset (&part, 0, sizeof part);
     SetPartSearchText (&part, TileSurfaceGuidText);
-    if (ACAPI_LibPart_Search (&part, false, false) != NoError)
-        return APIERR_GENERAL;
+    err = ACAPI_LibPart_Search (&part, false, false);
+    if (err != NoError)
+        return ReadFailure (err);
     double a = 0.0, b = 0.0;
     Int32 partParams = 0;
     AddParHandle list = nullptr;
-    GSErrCode err = HostLibPartParams (part.index, &a, &b, &partParams, &list);
+    err = HostLibPartParams (part.index, &a, &b, &partParams, &list);
     DisposeAddParams (&list);
     if (err != NoError)
-        return APIERR_GENERAL;
+        return ReadFailure (err);
 
     SurfaceAccessoryParamsRecord& w = SurfaceAccessoryParams;
     char fam[64] = "";
@@ -151,19 +161,18 @@ GSErrCode ReadSurface (const API_Guid& guid, Surface* s)
     return NoError;
 }
 
-// The working copy's first n rows and texts into the object, which then
-// gets its parameters rebuilt.
-GSErrCode WriteBack (Surface* s, Int32 n, Int32 numAcc)
+// The first n rows and texts of the given lists into the accessory
+// parameters of a memo, the count numAcc.
+GSErrCode PutAccessoryParams (ElementMemo* memo, const char* codes, const char* colours, const double* rows, Int32 n, Int32 numAcc)
 {
-    SurfaceAccessoryParamsRecord& w = SurfaceAccessoryParams;
-    Int32 count = ParamCount (s->memo);
+    Int32 count = ParamCount (*memo);
     for (Int32 i = 0; i < count; ++i) {
-        AddParRecord& par = (*s->memo.params)[i];
+        AddParRecord& par = (*memo->params)[i];
         if (ParamNamed (par, "num_acc")) {
             if (!IsArrayParam (par))
                 par.value.real = double (numAcc);
         } else if (ParamNamed (par, "cod_acc") || ParamNamed (par, "mat_acc")) {
-            GSHandle h = MakeStringArrayHandle (ParamNamed (par, "cod_acc") ? w.cod_acc : w.mat_acc, AccessoryTextArea, n);
+            GSHandle h = MakeStringArrayHandle (ParamNamed (par, "cod_acc") ? codes : colours, AccessoryTextArea, n);
             if (h == nullptr)
                 return APIERR_MEMFULL;
             ReplaceArray (par, h, n, 1);
@@ -171,15 +180,26 @@ GSErrCode WriteBack (Surface* s, Int32 n, Int32 numAcc)
             double* v = SetParamArray (par, UInt32 (n), UInt32 (AccessoryRowValues));
             if (v == nullptr)
                 return APIERR_MEMFULL;
-            std::memcpy (v, w.acces, size_t (n * AccessoryRowValues) * sizeof (double));
+            std::memcpy (v, rows, size_t (n * AccessoryRowValues) * sizeof (double));
         }
     }
+    return NoError;
+}
+
+// The working copy's first n rows and texts into the object, which then
+// gets its parameters rebuilt.
+GSErrCode WriteBack (Surface* s, Int32 n, Int32 numAcc)
+{
+    SurfaceAccessoryParamsRecord& w = SurfaceAccessoryParams;
+    GSErrCode err = PutAccessoryParams (&s->memo, w.cod_acc, w.mat_acc, w.acces, n, numAcc);
+    if (err != NoError)
+        return err;
     ElementHead head;
     std::memset (&head, 0, sizeof head);
     head.guid = s->element.header.guid;
     ElementRecord mask;
     std::memset (&mask, 0xFF, sizeof mask);
-    GSErrCode err = HostChangeElements (&head, 1, &s->element, &s->memo, &mask);
+    err = HostChangeElements (&head, 1, &s->element, &s->memo, &mask);
     if (err != NoError)
         return err;
     ElementHead rebuilt;
@@ -267,7 +287,8 @@ double AlphaOf (const Surface& s)
     return 0.0;
 }
 
-GSErrCode EditSurface (const API_Guid& guid, AccessoryEditMode mode)
+// The editing of one surface: read, dialog, placement or compaction, write-back.
+GSErrCode EditSurfaceParams (const API_Guid& guid, AccessoryEditMode mode)
 {
     Surface s;
     GSErrCode err = ReadSurface (guid, &s);
@@ -306,6 +327,14 @@ GSErrCode EditSurface (const API_Guid& guid, AccessoryEditMode mode)
     if (AccessoryChosen == wanted)
         err = wanted == AccessoryChosen_Place ? Place (&s, AlphaOf (s)) : Compact (&s);
     DisposeElementMemo (&s.memo);
+    return err;
+}
+
+// The editing of one surface; out of memory, the user is told.
+GSErrCode EditSurface (const API_Guid& guid, AccessoryEditMode mode)
+{
+    GSErrCode err = EditSurfaceParams (guid, mode);
+    ReportIfOutOfMemory (err);
     return err;
 }
 
@@ -434,6 +463,14 @@ GSErrCode EditAccessories (AccessoryEditMode mode)
 GSErrCode RemoveAllAccessories (const API_Guid& surface)
 {
     return EditSurface (surface, AccessoryEditMode::DeleteAll);
+}
+
+GSErrCode ClearAccessories (ElementMemo* memo)
+{
+    // What removing every accessory leaves: one empty text each and one row of zeros.
+    static const char noTexts[AccessoryTextArea] = {};
+    static const double noRow[AccessoryRowValues] = {};
+    return PutAccessoryParams (memo, noTexts, noTexts, noRow, 1, 0);
 }
 
 GSErrCode GetAccessoryPoint (void)

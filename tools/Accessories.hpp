@@ -67,6 +67,9 @@ bool      ProperSelection (void);
 GSErrCode EditAccessories (AccessoryEditMode mode);
 // Takes every accessory off the given tile surface, without a dialog.
 GSErrCode RemoveAllAccessories (const API_Guid& surface);
+// Takes every accessory off a tile surface's parameters in its memo, as
+// removing all of them does; APIERR_MEMFULL when the arrays cannot be had.
+GSErrCode ClearAccessories (ElementMemo* memo);
 
 GSErrCode GetAccessoryPoint (void);
 GSErrCode GetAccessoryLine (void);

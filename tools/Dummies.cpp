@@ -136,7 +136,7 @@ GSErrCode ListObjects (GS::Array<API_Guid>* guids)
 GSErrCode DeleteOne (const API_Guid& guid, bool* noMemory)
 {
     *noMemory = false;
-    GSHandle head = BMAllocateHandle (Int32 (sizeof (ElementHead)), 0, 0);
+    GSHandle head = BMAllocateHandle (Int32 (sizeof (ElementHead)), ALLCLEAR, 0);
     if (head == nullptr) {
         *noMemory = true;
         return APIERR_MEMFULL;
@@ -295,7 +295,7 @@ bool PlaceCollected (UInt32 g, const EdgeArray& a, double storyLevel)
         ErrorAlert (GetResString (60), err);
         return false;
     }
-    GSHandle head = BMAllocateHandle (Int32 (sizeof (ElementHead)), 0, 0);
+    GSHandle head = BMAllocateHandle (Int32 (sizeof (ElementHead)), ALLCLEAR, 0);
     if (head == nullptr) {
         ReportText (GetResString (17));
         return false;
@@ -413,6 +413,7 @@ ObjectResult FinalizeObject (const API_Guid& guid, const StoryInfo& stories, boo
     GSHandle records = BMAllocateHandle (Int32 (nEdge * sizeof (DummyEdge)), 0, 0);
     if (records == nullptr) {
         DisposeElementMemo (&memo);
+        ReportOutOfMemory ();
         return ObjectResult::Failed;
     }
     DummyEdge* edges = reinterpret_cast<DummyEdge*> (*records);
@@ -472,14 +473,14 @@ void Finalise ()
 // change bracket with group suspension on; nothing when it cannot be switched on.
 void EndRun (void (*action) ())
 {
-    HostOpenChangeBracket (nullptr);
+    bool bracket = OpenChangeBracket ();
     bool wasOn = false;
     if (SuspendGroups (&wasOn)) {
         action ();
         ReleaseRun ();
         RestoreGroups (wasOn);
     }
-    HostCloseChangeBracket ();
+    CloseChangeBracket (bracket);
 }
 
 }   // namespace
@@ -596,7 +597,7 @@ bool PlaceDummies (void)
         }
     }
     KillStories (&stories);
-    GSHandle items = BMAllocateHandle (Int32 (DummyList.entryCount * sizeof (SelectionItem)), 0, 0);
+    GSHandle items = BMAllocateHandle (Int32 (DummyList.entryCount * sizeof (SelectionItem)), ALLCLEAR, 0);
     if (items == nullptr) {
         ReportText (GetResString (17));
         return false;
@@ -627,13 +628,12 @@ bool FinalizeDummies (void)
         KillStories (&stories);
         return false;
     }
-    GSPtr matched = BMAllocatePtr (Int32 (DummyList.entryCount), 0, 0);
+    GSPtr matched = BMAllocatePtr (Int32 (DummyList.entryCount), ALLCLEAR, 0);
     if (matched == nullptr) {
         KillStories (&stories);
         ReportText (GetResString (17));
         return false;
     }
-    std::memset (matched, 0, DummyList.entryCount);
     UInt32 matchedCount = 0;
     bool ok = true;
     for (UInt32 i = 0; ok && i < objects.GetSize (); ++i) {
@@ -654,7 +654,7 @@ bool DeleteDummies (void)
     ListObjects (&objects);
     if (objects.IsEmpty ())
         return true;
-    GSHandle heads = BMAllocateHandle (Int32 (objects.GetSize () * sizeof (ElementHead)), 0, 0);
+    GSHandle heads = BMAllocateHandle (Int32 (objects.GetSize () * sizeof (ElementHead)), ALLCLEAR, 0);
     if (heads == nullptr) {
         ReportText (GetResString (17));
         return false;

@@ -86,7 +86,8 @@ const double* ParamArray (const AddParRecord& par, UInt32* cells)
 double* SetParamArray (AddParRecord& par, UInt32 rows, UInt32 cols)
 {
     Int32 bytes = Int32 (rows * cols * sizeof (double));
-    GSHandle h = HoldsArray (par) ? BMReallocHandle (par.value.array, bytes, 2, 0) : BMAllocateHandle (bytes, 0, 0);
+    // Cleared: values the caller does not write start at zero.
+    GSHandle h = HoldsArray (par) ? BMReallocHandle (par.value.array, bytes, REALLOC_FULLCLEAR, 0) : BMAllocateHandle (bytes, ALLCLEAR, 0);
     if (h == nullptr)
         return nullptr;
     par.typeMod = 2;

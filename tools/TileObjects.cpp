@@ -125,13 +125,21 @@ bool ChangesTileType (const ElementMemo& memo, const TileSettingsRecord& s)
     return false;
 }
 
-bool ReadMemo (const API_Guid& guid, ElementMemo* memo)
+GSErrCode ReadMemo (const API_Guid& guid, ElementMemo* memo)
 {
     std::memset (memo, 0, sizeof *memo);
-    if (ACAPI_Element_GetMemo (&guid, memo, MemoMask_All) == NoError)
-        return true;
-    DisposeElementMemo (memo);
-    return false;
+    GSErrCode err = ACAPI_Element_GetMemo (&guid, memo, MemoMask_All);
+    if (err != NoError)
+        DisposeElementMemo (memo);
+    return err;
+}
+
+// Out of memory: the user is told once per command.
+void ReportOutOfMemoryOnce (bool* reported)
+{
+    if (!*reported)
+        ReportOutOfMemory ();
+    *reported = true;
 }
 
 }   // namespace
@@ -141,9 +149,10 @@ Int32 getCserep (TileSettingsRecord* settings)
     SelectionInfo info;
     std::memset (&info, 0, sizeof info);
     SelectionItemHandle items = nullptr;
-    if (ReadSelection (&info, &items) != NoError || info.typeID != SelType_Elements) {
+    GSErrCode err = ReadSelection (&info, &items);
+    if (err != NoError || info.typeID != SelType_Elements) {
         BMKillHandle (reinterpret_cast<GSHandle*> (&items));
-        return 0;
+        return ReportIfOutOfMemory (err) ? GetCserepOutOfMemory : 0;
     }
     Int32 result = 0;
     Int32 count = SelectionItemCount (info, items);
@@ -155,7 +164,7 @@ Int32 getCserep (TileSettingsRecord* settings)
         ElementRecord element;
         std::memset (&element, 0, sizeof element);
         element.header.guid = item.guid;
-        GSErrCode err = ACAPI_Element_Get (&element, 0);
+        err = ACAPI_Element_Get (&element, 0);
         if (err != NoError) {
             BMKillHandle (reinterpret_cast<GSHandle*> (&items));
             ErrorAlert (GetResString (24), err);
@@ -167,7 +176,8 @@ Int32 getCserep (TileSettingsRecord* settings)
         if (kind == TileObjectKind::None)
             continue;
         ElementMemo memo;
-        if (ReadMemo (element.header.guid, &memo)) {
+        err = ReadMemo (element.header.guid, &memo);
+        if (err == NoError) {
             Int32 n = ParamCount (memo);
             for (Int32 p = 0; p < n; ++p) {
                 if (kind == TileObjectKind::Ridge)
@@ -176,6 +186,10 @@ Int32 getCserep (TileSettingsRecord* settings)
                     ReadSurface ((*memo.params)[p], settings);
             }
             DisposeElementMemo (&memo);
+        } else if (ReportIfOutOfMemory (err)) {
+            // The dialog would offer values that were never read.
+            BMKillHandle (reinterpret_cast<GSHandle*> (&items));
+            return GetCserepOutOfMemory;
         }
         result = 1;
     }
@@ -200,6 +214,7 @@ GSErrCode DoModify (TileSettingsRecord* settings)
         return APIERR_NOSEL;
     }
     const TileSettingsRecord& s = *settings;
+    bool outOfMemory = false;
     Int32 count = SelectionItemCount (info, items);
     for (Int32 i = 0; i < count; ++i) {
         SelectionItem item = (*items)[i];
@@ -218,15 +233,21 @@ GSErrCode DoModify (TileSettingsRecord* settings)
         TileObjectKind kind = TileKindOf (element);
         if (kind == TileObjectKind::None)
             continue;
-        // An unreadable memo would turn into a change made from nothing.
+        // An unreadable memo would turn into a change made from nothing:
+        // the object is left as it was.
         ElementMemo memo;
-        if (!ReadMemo (element.header.guid, &memo))
+        err = ReadMemo (element.header.guid, &memo);
+        if (err != NoError) {
+            if (err == APIERR_MEMFULL)
+                ReportOutOfMemoryOnce (&outOfMemory);
             continue;
-        if (kind == TileObjectKind::Surface && ChangesTileType (memo, s)) {
+        }
+        // The accessories go in the same change as the new type, so that
+        // the surface never has one without the other.
+        if (kind == TileObjectKind::Surface && ChangesTileType (memo, s) && ClearAccessories (&memo) != NoError) {
             DisposeElementMemo (&memo);
-            RemoveAllAccessories (element.header.guid);
-            if (!ReadMemo (element.header.guid, &memo))
-                continue;
+            ReportOutOfMemoryOnce (&outOfMemory);
+            continue;
         }
         Int32 n = ParamCount (memo);
         for (Int32 p = 0; p < n; ++p) {

@@ -4,7 +4,10 @@
 
 #include "TileSettings.hpp"
 
-// Non-zero when selected tile objects were read into the settings.
+// 1 when selected tile objects were read into the settings, else 0;
+// GetCserepOutOfMemory when the memory ran out (message 17 shown): the
+// command must not go on as if none were selected.
+constexpr Int32 GetCserepOutOfMemory = -1;
 Int32     getCserep (TileSettingsRecord* settings);
 GSErrCode DoModify (TileSettingsRecord* settings);
 

@@ -41,18 +41,21 @@ bool NearPoint (const API_Coord3D& a, const API_Coord3D& b)
 }
 
 // The object's part: search, defaults and parameter list into the record
-// and memo. Alerts the step's own message and returns false on a failure.
+// and memo. Alerts the step's own message and returns false on a failure;
+// the parameter list belongs to the defaults, since an object without it
+// would carry the part's own values.
 bool PrepareObject (const char* guidText, Int16 searchMessage, Int16 defaultsMessage, ElementRecord* element,
                     ElementMemo* memo)
 {
     LibPartRecord part;
     std::memset (&part, 0, sizeof part);
     SetPartSearchText (&part, guidText);
-    if (LoadAddOnLibrary () != NoError) {
-        ReportText (GetResString (9));
+    GSErrCode err = LoadAddOnLibrary ();
+    if (err != NoError) {
+        ReportText (FailureText (err, 9));
         return false;
     }
-    GSErrCode err = ACAPI_LibPart_Search (&part, false, false);
+    err = ACAPI_LibPart_Search (&part, false, false);
     if (err != NoError) {
         ErrorAlert (GetResString (searchMessage), err);
         return false;
@@ -65,7 +68,12 @@ bool PrepareObject (const char* guidText, Int16 searchMessage, Int16 defaultsMes
         return false;
     }
     double a = 0.0, b = 0.0;
-    HostLibPartParams (part.index, &a, &b, &memo->paramCount, &memo->params);
+    err = HostLibPartParams (part.index, &a, &b, &memo->paramCount, &memo->params);
+    if (err != NoError) {
+        ErrorAlert (GetResString (defaultsMessage), err);
+        DisposeElementMemo (memo);
+        return false;
+    }
     element->object.libInd = part.index;
     return true;
 }
@@ -172,15 +180,16 @@ void SetPartSearchText (LibPartRecord* part, const char* mainGuidText)
 void GroupRoofTiles (void)
 {
     for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i) {
-        if (PlaneAt (Int32 (i)).isNew == 1 && PlaneAt (Int32 (i)).tilesGuid == NullGuid)
-            RoofPlaceOne (Int32 (i));
+        // Out of memory: no further object and no group (message 17 shown).
+        if (PlaneAt (Int32 (i)).isNew == 1 && PlaneAt (Int32 (i)).tilesGuid == NullGuid && !RoofPlaceOne (Int32 (i)))
+            return;
         PlaneAt (Int32 (i)).isNew = 0;
     }
     // From here on isNew marks the planes already grouped.
     for (UInt32 j = 0; j < RoofPlanes.planeCount; ++j) {
         if (PlaneAt (Int32 (j)).isNew != 0)
             continue;
-        GSHandle heads = BMAllocateHandle (Int32 (sizeof (ElementHead)), 0, 0);
+        GSHandle heads = BMAllocateHandle (Int32 (sizeof (ElementHead)), ALLCLEAR, 0);
         if (heads == nullptr) {
             HostReportText (GetResString (17), true);
             return;
@@ -193,7 +202,7 @@ void GroupRoofTiles (void)
         // allocation does: a roof grouped with only part of its objects
         // would be worse than no group.
         auto append = [&heads, &count] (const API_Guid& g) {
-            if (BMReallocHandle (heads, Int32 ((count + 1) * sizeof (ElementHead)), 2, 0) == nullptr)
+            if (BMReallocHandle (heads, Int32 ((count + 1) * sizeof (ElementHead)), REALLOC_FULLCLEAR, 0) == nullptr)
                 return false;
             ElementHead& h = reinterpret_cast<ElementHead*> (*heads)[count++];
             std::memset (&h, 0, sizeof h);
@@ -223,14 +232,15 @@ void GroupRoofTiles (void)
     }
 }
 
-void RoofPlaceOne (Int32 i)
+bool RoofPlaceOne (Int32 i)
 {
     ElementRecord element;
     ElementMemo memo;
     std::memset (&element, 0, sizeof element);
     std::memset (&memo, 0, sizeof memo);
     if (!PrepareObject (TileSurfaceGuidText, 31, 32, &element, &memo))
-        return;
+        return true;
+    bool complete = true;
     {
         const RoofPlane& p = PlaneAt (i);
         SetObjectPlace (&element, p.direction, p.originX, p.originY, p.originZ);
@@ -238,7 +248,7 @@ void RoofPlaceOne (Int32 i)
         ++SurfaceNameCounter;
         const TileSettingsRecord& s = TileSettings;
         Int32 n = ParamCount (memo);
-        for (Int32 q = 0; q < n; ++q) {
+        for (Int32 q = 0; complete && q < n; ++q) {
             AddParRecord& par = (*memo.params)[q];
             if (ParamNamed (par, "alpha")) par.value.real = p.pitch;
             else if (ParamNamed (par, "fam")) SetParamText (par, s.fam);
@@ -263,6 +273,8 @@ void RoofPlaceOne (Int32 i)
                         v[2 * j] = sign * (*p.planeCoords)[j].u;
                         v[2 * j + 1] = sign * (*p.planeCoords)[j].v;
                     }
+                } else {
+                    complete = false;
                 }
             } else if (ParamNamed (par, "stat")) {
                 if (double* v = SetParamArray (par, p.vertexCount, 1)) {
@@ -270,11 +282,19 @@ void RoofPlaceOne (Int32 i)
                         EdgeCode c = (*p.edgeCodes)[j];
                         v[j] = c == edgecode_shed_ridge_without_tiles ? double (edgecode_shed_ridge) : double (c);
                     }
+                } else {
+                    complete = false;
                 }
             }
         }
         element.header.layer = s.layer;
         element.header.floorInd = CurrentStory;
+    }
+    // A surface without its outline would be the part's default one.
+    if (!complete) {
+        DisposeElementMemo (&memo);
+        ReportOutOfMemory ();
+        return false;
     }
     GSErrCode err = ACAPI_Element_Create (&element, &memo);
     if (err != NoError)
@@ -283,6 +303,7 @@ void RoofPlaceOne (Int32 i)
     DisposeElementMemo (&memo);
     for (UInt32 k = 0; k + 1 < PlaneAt (i).vertexCount; ++k)
         Ridge (i, k, PlaneAt (i).storyLevel);
+    return true;
 }
 
 void Ridge (Int32 a, UInt32 k, double baseZ)

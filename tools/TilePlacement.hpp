@@ -20,7 +20,8 @@ enum RidgeEndCode : Int32 {
 };
 
 void GroupRoofTiles (void);
-void RoofPlaceOne (Int32 i);
+// False when the memory ran out (message 17 shown): placing must stop.
+bool RoofPlaceOne (Int32 i);
 void Ridge (Int32 a, UInt32 k, double baseZ);
 
 // The library-part record's search text for a part's main GUID.

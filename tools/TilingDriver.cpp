@@ -107,17 +107,23 @@ Step ReadWall (const SelectionItem& item)
     }
     if (wall.wall.mustBeZero != 0)
         return Step::Go;
+    // A host call that fails stops the run without a word, unless the
+    // memory ran out: that the user is told.
     StoryInfo stories;
     std::memset (&stories, 0, sizeof stories);
-    if (ACAPI_Environment (Sel_GetStoryInfo, &stories, nullptr, nullptr) != NoError) {
+    GSErrCode err = ACAPI_Environment (Sel_GetStoryInfo, &stories, nullptr, nullptr);
+    if (err != NoError) {
         BMKillHandle (reinterpret_cast<GSHandle*> (&stories.data));
+        ReportIfOutOfMemory (err);
         return Step::Stop;
     }
     ElementMemo memo;
     std::memset (&memo, 0, sizeof memo);
-    if (ACAPI_Element_GetMemo (&item.guid, &memo, MemoMask_All) != NoError) {
+    err = ACAPI_Element_GetMemo (&item.guid, &memo, MemoMask_All);
+    if (err != NoError) {
         DisposeElementMemo (&memo);
         BMKillHandle (reinterpret_cast<GSHandle*> (&stories.data));
+        ReportIfOutOfMemory (err);
         return Step::Stop;
     }
     // A story outside the list is a broken element, not a level to guess.
@@ -131,7 +137,9 @@ Step ReadWall (const SelectionItem& item)
         double zHigh = zLow + wall.wall.height;
         Int32 n = OutlinePoints (memo, wall.wall.polyCoordNum);
         for (Int32 j = 1; j < n; ++j) {
-            if (AddSegment (&WallLines, (*memo.coords)[j], (*memo.coords)[j + 1], zLow, zHigh) != NoError) {
+            err = AddSegment (&WallLines, (*memo.coords)[j], (*memo.coords)[j + 1], zLow, zHigh);
+            if (err != NoError) {
+                ReportIfOutOfMemory (err);
                 step = Step::Stop;
                 break;
             }
@@ -151,15 +159,19 @@ Step ReadFill (const SelectionItem& item)
     }
     ElementMemo memo;
     std::memset (&memo, 0, sizeof memo);
-    if (ACAPI_Element_GetMemo (&item.guid, &memo, MemoMask_All) != NoError) {
+    GSErrCode err = ACAPI_Element_GetMemo (&item.guid, &memo, MemoMask_All);
+    if (err != NoError) {
         DisposeElementMemo (&memo);
+        ReportIfOutOfMemory (err);
         return Step::Stop;
     }
     // A fill stands in the way at every height; each append grows the list by one line.
     Step step = Step::Go;
     Int32 n = OutlinePoints (memo, fill.fill.polyCoordNum);
     for (Int32 j = 1; j < n; ++j) {
-        if (AddSegment (&FillLines, (*memo.coords)[j], (*memo.coords)[j + 1], FillLowZ, FillHighZ) != NoError) {
+        err = AddSegment (&FillLines, (*memo.coords)[j], (*memo.coords)[j + 1], FillLowZ, FillHighZ);
+        if (err != NoError) {
+            ReportIfOutOfMemory (err);
             step = Step::Stop;
             break;
         }
@@ -216,17 +228,27 @@ Step PrepareReview (TilingRun& run)
     }
     if (RoofPlanes.roofCount < UInt32 (BMGetHandleSize (run.heads) / Int32 (sizeof (ElementHead))))
         BMReallocHandle (run.heads, Int32 (RoofPlanes.roofCount * sizeof (ElementHead)), 0, 0);
-    if (ACAPI_Element_Tool (reinterpret_cast<ElementHead*> (*run.heads), Int32 (RoofPlanes.roofCount), Sel_Ungroup, nullptr) != NoError)
-        return Step::Stop;
-    BMKillHandle (&run.heads);
-    if (HostAutomateCall (Sel_Redraw, nullptr, nullptr, nullptr) != NoError)
-        return Step::Stop;
-    if (!ClassifyRoofEdges ()) {
-        ReportText (GetResString (66));
+    GSErrCode err = ACAPI_Element_Tool (reinterpret_cast<ElementHead*> (*run.heads), Int32 (RoofPlanes.roofCount), Sel_Ungroup, nullptr);
+    if (err != NoError) {
+        ReportIfOutOfMemory (err);
         return Step::Stop;
     }
-    ApplyWalls ();
-    ApplyFills ();
+    BMKillHandle (&run.heads);
+    err = HostAutomateCall (Sel_Redraw, nullptr, nullptr, nullptr);
+    if (err != NoError) {
+        ReportIfOutOfMemory (err);
+        return Step::Stop;
+    }
+    bool outOfMemory = false;
+    if (!ClassifyRoofEdges (&outOfMemory)) {
+        ReportText (GetResString (outOfMemory ? OutOfMemoryMessage : 66));
+        return Step::Stop;
+    }
+    // Edges left unsplit would tile the roof as if the walls were not there.
+    if (!ApplyWalls () || !ApplyFills ()) {
+        ReportOutOfMemory ();
+        return Step::Stop;
+    }
     if (!DeleteDummies ())
         return Step::Stop;
     if (HostSelectElements (nullptr, 0, false) != NoError)
@@ -251,11 +273,11 @@ void DoTiles (void)
     GSErrCode err = ReadSelection (&run.info, &run.items);
     if (err != NoError || run.info.typeID != SelType_Elements) {
         Release (run);
-        ReportText (GetResString (16));
+        ReportText (FailureText (err, 16));
         return;
     }
     // Room for a head per selected element; the items the host handed over bound the count.
-    run.heads = BMAllocateHandle (Int32 (SelectionItemCount (run.info, run.items) * sizeof (ElementHead)), 0, 0);
+    run.heads = BMAllocateHandle (Int32 (SelectionItemCount (run.info, run.items) * sizeof (ElementHead)), ALLCLEAR, 0);
     if (run.heads == nullptr) {
         Release (run);
         ReportText (GetResString (17));

@@ -122,6 +122,7 @@ GSErrCode ElementTool (HostContextPtr ctx, ElementHead* heads, Int32 count, Int3
     }
     if (count < 0 || (count > 0 && heads == nullptr))
         return APIERR_BADPARS;
+    CheckHeads ("ACAPI_Element_Tool", heads, count);
     std::vector<Element*> targets;
     for (Int32 i = 0; i < count; ++i) {
         Element* e = FindHeadElement (heads[i]);

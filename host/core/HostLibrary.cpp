@@ -111,7 +111,8 @@ GSErrCode ToAddPars (const Gdl::ParamList& params, AddParHandle* out, Int32* cou
 {
     *out = nullptr;
     *count = 0;
-    GSHandle h = BMAllocateHandle (Int32 (params.size () * sizeof (AddParRecord)), 0, 0);
+    // Cleared: a single value leaves the kind and the dimensions 0.
+    GSHandle h = BMAllocateHandle (Int32 (params.size () * sizeof (AddParRecord)), ALLCLEAR, 0);
     if (h == nullptr)
         return APIERR_MEMFULL;
     AddParRecord* recs = reinterpret_cast<AddParRecord*> (*h);

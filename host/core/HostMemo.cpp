@@ -19,6 +19,7 @@ GSErrCode ChangeElements (HostContextPtr ctx, ElementHead* heads, Int32 count, c
     SDV_ENTER ("HostChangeElements", ctx, 0);
     if (count < 0 || (count > 0 && heads == nullptr) || element == nullptr || mask == nullptr)
         return APIERR_BADPARS;
+    CheckHeads ("HostChangeElements", heads, count);
     std::vector<Element*> targets;
     for (Int32 i = 0; i < count; ++i) {
         Element* e = FindElementToChange (heads[i].guid);

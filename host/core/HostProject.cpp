@@ -169,7 +169,7 @@ GSErrCode StoryInfoOf (StoryInfo* info)
     if (p.stories.empty ())
         return APIERR_GENERAL;
     Int32 n = Int32 (p.stories.size ());
-    GSHandle h = BMAllocateHandle (n * Int32 (sizeof (StoryItem)), 0, 0);
+    GSHandle h = BMAllocateHandle (n * Int32 (sizeof (StoryItem)), ALLCLEAR, 0);
     if (h == nullptr)
         return APIERR_MEMFULL;
     StoryItem* items = reinterpret_cast<StoryItem*> (*h);
@@ -254,7 +254,8 @@ GSErrCode SelectionItemsOf (SelectionInfo* info, SelectionItemHandle* items)
             selected.push_back (e);
     if (selected.empty ())
         return NoError;
-    GSHandle h = BMAllocateHandle (Int32 (selected.size () * sizeof (SelectionItem)), 0, 0);
+    // Cleared, like every record the host hands over: fields not set are 0.
+    GSHandle h = BMAllocateHandle (Int32 (selected.size () * sizeof (SelectionItem)), ALLCLEAR, 0);
     if (h == nullptr)
         return APIERR_MEMFULL;
     SelectionItem* out = reinterpret_cast<SelectionItem*> (*h);

@@ -36,6 +36,9 @@ void PutMemoOps (HostFuncTable* table);
 // The element an element head names: by GUID, on hosts 15 to 17 also by
 // type and index.
 Element* FindHeadElement (const ElementHead& head);
+// The part of each head that the host reserves must be 0 (a head taken from
+// memory that was never cleared is not); a misuse is recorded otherwise.
+void CheckHeads (const char* operation, const ElementHead* heads, Int32 count);
 
 // Newell's normal of a ring of points: its length is twice the ring's area.
 API_Coord3D RingNormal (const std::vector<API_Coord3D>& ring);

@@ -22,6 +22,18 @@ Element* FindHeadElement (const ElementHead& head)
     return nullptr;
 }
 
+void CheckHeads (const char* operation, const ElementHead* heads, Int32 count)
+{
+    for (Int32 i = 0; heads != nullptr && i < count; ++i) {
+        for (Int32 r : heads[i].reserved) {
+            if (r != 0) {
+                St ().errors.push_back (std::string (operation) + ": element head " + std::to_string (i) + " with its reserved part set");
+                return;
+            }
+        }
+    }
+}
+
 namespace {
 
 GSErrCode ListOf (Int32 typeID, GS::Array<API_Guid>* guids)
@@ -50,6 +62,7 @@ GSErrCode ElementDelete (HostContextPtr ctx, ElementHead* heads, Int32 count)
     SDV_ENTER ("ACAPI_Element_Delete", ctx, 0);
     if (count < 1 || heads == nullptr)
         return APIERR_BADPARS;
+    CheckHeads ("ACAPI_Element_Delete", heads, count);
     // All or nothing: every head must name an element.
     std::vector<API_Guid> doomed;
     for (Int32 i = 0; i < count; ++i) {

@@ -41,6 +41,7 @@ struct State {
     std::set<HandleCell*> handles;
     std::set<void*> ptrs;
     Int32 failCountdown = 0;
+    Int32 allocations = 0;
     std::vector<std::string> debugLog;
     std::vector<std::unique_ptr<ResModuleData>> modules;   // module n is modules[n-1]
     GSResModule active = InvalidResModule;
@@ -56,6 +57,7 @@ State& St ()
 bool AllocationFails ()
 {
     State& s = St ();
+    ++s.allocations;
     if (s.failCountdown <= 0)
         return false;
     return --s.failCountdown == 0;
@@ -223,20 +225,32 @@ bool ParseBlob (const std::vector<unsigned char>& file, ResModuleData* mod)
     return false;
 }
 
+// A block of n bytes (and one spare): zeros when asked for, else the fill.
+char* NewBlock (Int32 nBytes, bool clear)
+{
+    char* data = static_cast<char*> (std::malloc (size_t (nBytes) + 1));
+    if (data != nullptr)
+        std::memset (data, clear ? 0 : MemoryFillByte, size_t (nBytes) + 1);
+    return data;
+}
+
 }   // namespace
 
 extern "C" {
 
-GSHandle BMAllocateHandle (Int32 nBytes, Int32 /*flags*/, Int16 /*reserved*/)
+GSHandle BMAllocateHandle (Int32 nBytes, Int32 flags, Int16 /*reserved*/)
 {
     if (nBytes < 0 || AllocationFails ())
         return nullptr;
-    HandleCell* cell = new HandleCell { static_cast<char*> (std::calloc (size_t (nBytes) + 1, 1)), nBytes };
+    char* data = NewBlock (nBytes, (flags & ALLCLEAR) != 0);
+    if (data == nullptr)
+        return nullptr;
+    HandleCell* cell = new HandleCell { data, nBytes };
     St ().handles.insert (cell);
     return &cell->data;
 }
 
-GSHandle BMReallocHandle (GSHandle handle, Int32 nBytes, Int32 /*flags*/, Int16 /*reserved*/)
+GSHandle BMReallocHandle (GSHandle handle, Int32 nBytes, Int32 flags, Int16 /*reserved*/)
 {
     HandleCell* cell = reinterpret_cast<HandleCell*> (handle);
     if (handle == nullptr || nBytes < 0 || St ().handles.count (cell) == 0)
@@ -247,7 +261,7 @@ GSHandle BMReallocHandle (GSHandle handle, Int32 nBytes, Int32 /*flags*/, Int16 
     if (data == nullptr)
         return nullptr;
     if (nBytes > cell->size)
-        std::memset (data + cell->size, 0, size_t (nBytes - cell->size) + 1);
+        std::memset (data + cell->size, (flags & REALLOC_FULLCLEAR) != 0 ? 0 : MemoryFillByte, size_t (nBytes - cell->size) + 1);
     cell->data = data;
     cell->size = nBytes;
     return handle;
@@ -275,11 +289,13 @@ void BMKillHandle (GSHandle* handle)
     *handle = nullptr;
 }
 
-GSPtr BMAllocatePtr (Int32 nBytes, Int32 /*flags*/, Int16 /*reserved*/)
+GSPtr BMAllocatePtr (Int32 nBytes, Int32 flags, Int16 /*reserved*/)
 {
     if (nBytes < 0 || AllocationFails ())
         return nullptr;
-    GSPtr p = static_cast<GSPtr> (std::calloc (size_t (nBytes) + 1, 1));
+    GSPtr p = NewBlock (nBytes, (flags & ALLCLEAR) != 0);
+    if (p == nullptr)
+        return nullptr;
     St ().ptrs.insert (p);
     return p;
 }
@@ -490,6 +506,8 @@ extern "C" {
 Int32 LiveHandleCount (void) { return Int32 (St ().handles.size ()); }
 Int32 LivePtrCount (void) { return Int32 (St ().ptrs.size ()); }
 void FailAllocationOn (Int32 n) { St ().failCountdown = n < 0 ? 0 : n; }
+bool AllocationFailurePending (void) { return St ().failCountdown > 0; }
+Int32 AllocationCount (void) { return St ().allocations; }
 void ResetGuidSequence (void) { St ().guidCounter = 0; }
 Int32 DebugLogCount (void) { return Int32 (St ().debugLog.size ()); }
 const char* DebugLogLine (Int32 i)

@@ -54,6 +54,13 @@ enum GSCharCode : Int32 {
 
 constexpr GSResModule InvalidResModule = 0;
 
+// Memory-manager flags. A block allocated without ALLCLEAR, and the part a
+// resize adds without REALLOC_FULLCLEAR, hold no particular value: this
+// stand-in fills them with MemoryFillByte, as a debug heap does.
+constexpr Int32 ALLCLEAR          = 0x0001;   // BMAllocateHandle, BMAllocatePtr: zero-filled
+constexpr Int32 REALLOC_FULLCLEAR = 0x0002;   // BMReallocHandle: the added part zero-filled
+constexpr unsigned char MemoryFillByte = 0xA5;
+
 extern "C" {
 
 // Memory manager. Every live handle and pointer is counted; see GSRootTest.
@@ -172,6 +179,10 @@ GSROOT_DLL Int32 LiveHandleCount (void);
 GSROOT_DLL Int32 LivePtrCount (void);
 // The n-th allocation (handle, pointer or growing realloc) from now fails; 0 disarms.
 GSROOT_DLL void  FailAllocationOn (Int32 n);
+// Whether the failure armed by FailAllocationOn is still to come.
+GSROOT_DLL bool  AllocationFailurePending (void);
+// Allocations (handles, pointers and growing reallocs) made so far, failed ones included.
+GSROOT_DLL Int32 AllocationCount (void);
 GSROOT_DLL void  ResetGuidSequence (void);
 GSROOT_DLL Int32 DebugLogCount (void);
 GSROOT_DLL const char* DebugLogLine (Int32 i);

@@ -53,7 +53,7 @@ inline API_Coord3D UpwardNormal (const Ring& ring)
 template <typename T>
 T** NewArray (size_t n)
 {
-    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
+    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), ALLCLEAR, 0));
 }
 
 // Appends a plane with the points pts (contours already closed) and the top

@@ -23,7 +23,7 @@ PlanePoint FrameOf (const API_Coord3D& p)
 template <typename T>
 T** NewArray (UInt32 n)
 {
-    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), 0, 0));
+    return reinterpret_cast<T**> (BMAllocateHandle (Int32 (n * sizeof (T)), ALLCLEAR, 0));
 }
 
 template <typename T>
@@ -197,7 +197,7 @@ TEST_F (Matching, AnInsertedPointSplitsTheEdgesCodeKindAndFrame)
     RoofPlane& p = (*RoofPlanes.planes)[a];
     (*p.planeCoords)[0] = PlanePoint { 0, 10 };
     (*p.planeCoords)[1] = PlanePoint { 120, 40 };
-    MatchPlaneEdges (a);
+    EXPECT_TRUE (MatchPlaneEdges (a));
 
     ExpectVertices (a, { { 0, 0, 0 }, { 1, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 }, { 4, 3, 0 }, { 0, 3, 0 }, { 0, 0, 0 } }, "split");
     const RoofPlane& q = Plane (a);
@@ -227,16 +227,17 @@ TEST_F (Matching, OnlyTheMatchedPlaneReceivesPoints)
     EXPECT_EQ (Plane (j).groupId, Plane (a).groupId);
 }
 
-TEST_F (Matching, WithoutMemoryForAPointTheEdgeStaysWholeAndThePlanesStillMeet)
+// A whole edge where a point belongs would be matched and tiled wrongly:
+// the matching fails, and the plane keeps its arrays whole.
+TEST_F (Matching, WithoutMemoryForAPointTheMatchingFailsAndThePlaneStaysWhole)
 {
     UInt32 a = AddPlane ({ Rect (0, 0, 4, 3) });
-    UInt32 j = AddPlane ({ Rect (1, -2, 3, 0) });
+    AddPlane ({ Rect (1, -2, 3, 0) });
     GSRootTest::FailAllocationOn (1);
-    MatchPlaneEdges (a);
+    EXPECT_FALSE (MatchPlaneEdges (a));
     GSRootTest::FailAllocationOn (0);
     EXPECT_EQ (Plane (a).vertexCount, 5u);
     ExpectArraysMatchCount (a);
-    EXPECT_EQ (Plane (j).groupId, Plane (a).groupId);
 }
 
 // ------------------------------------------------------------ contours

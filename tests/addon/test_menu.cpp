@@ -186,13 +186,13 @@ TEST_F (Menu, FailingToSuspendGroupsEndsTheCommand)
     EXPECT_EQ (Host::St ().keepLoadedCalls, 1);
 }
 
-TEST_F (Menu, AFailingStoryQueryEndsTilingWithSuspensionLeftOn)
+TEST_F (Menu, AFailingStoryQueryEndsTilingWithSuspensionSwitchedBack)
 {
     Host::FailOn ("ACAPI_Environment:GSTO", 1, APIERR_GENERAL);
     EXPECT_EQ (Host::RunMenuCommand (PlaceTilesCmd), NoError);
     ASSERT_EQ (Host::St ().reports.size (), 1u);
     EXPECT_EQ (Utf8 (Host::St ().reports[0].text), "A cserepezö modul hibát észlelt és kilépett.");
-    EXPECT_TRUE (Host::St ().project.groupsSuspended);
+    EXPECT_FALSE (Host::St ().project.groupsSuspended);
     EXPECT_EQ (MessagesTo (32504, DG_MSG_INIT), 0);
     EXPECT_EQ (Host::St ().keepLoadedCalls, 1);
 }
