@@ -25,11 +25,10 @@ run_variant () {
     if ! cmake --build "build/$name" -j "$jobs" >>"$log" 2>&1; then
         echo build >"$result"; return
     fi
-    # Wine itself now and then crashes while a test program exits, after its
-    # tests passed: under Wine a failed test gets one more run.
-    local again=()
-    [[ $name == w* ]] && again=(--repeat until-pass:2)
-    if ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 300 "${again[@]}" >"build/$name.test.log" 2>&1; then
+    # No test runs again here: under Wine, the wrapper that runs each program
+    # (build/wNN/wine-run.sh) runs it once more only when all its tests
+    # passed and Wine then crashed.
+    if ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 300 >"build/$name.test.log" 2>&1; then
         echo passed >"$result"
     else
         echo tests >"$result"

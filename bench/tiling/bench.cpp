@@ -1,12 +1,18 @@
 // End-to-end benchmark: the front end's default session on generated
-// estates of 10, 100 and 400 roofs, timed from the selection to the
-// grouped objects (the tiling command with its dialog, and finalising on
-// the palette), printed per roof.
+// estates of 10 to 2,000 roofs, timed from the selection to the grouped
+// objects (the tiling command with its dialog, and finalising on the
+// palette), printed per roof; then the reader alone on the same estates:
+// every roof read into the roof-plane store from the stand-in's 3D model,
+// with the add-on linked in-process.
 //
-//   sdv-bench [--sizes 10,100,400] [--repeat N] [--keep DIR]
+//   sdv-bench [--sizes 10,100,400,1000,2000] [--repeat N] [--keep DIR]
 //   sdv-bench --write FILE HOUSES      writes an estate as a project file
 #include "Estate.hpp"
 #include "FrontEnd.hpp"
+#include "ProjectFile.hpp"
+#include "AddOnEntry.hpp"
+#include "geometry/RoofPlanes.hpp"
+#include "geometry/RoofReader.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -27,11 +33,52 @@ bool Write (const std::string& path, int houses)
     return bool (f);
 }
 
+double Median (std::vector<double> v)
+{
+    std::sort (v.begin (), v.end ());
+    size_t n = v.size ();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Seconds to read every roof of the project into the roof-plane store, as the
+// tiling command reads the selected roofs; negative when a roof fails.
+double ReadAllRoofs (const std::string& path, std::string* error)
+{
+    Host::Reset ();
+    if (!Host::LoadProject (path, error))
+        return -1.0;
+    std::vector<API_Guid> roofs;
+    for (const Host::Element& e : Host::St ().project.elements)
+        if (e.Type () == ElemType_Roof)
+            roofs.push_back (e.Guid ());
+    ExportedFuncAddrs entries = {};
+    GetExportedFuncAddrs (&entries);
+    if (SetImportedFuncAddrs (&Host::Table ()) != NoError || entries.registerMenus () != NoError ||
+        entries.initialize (Host::Context ()) != NoError) {
+        *error = "the add-on did not start";
+        return -1.0;
+    }
+    double seconds = 0.0;
+    auto start = std::chrono::steady_clock::now ();
+    for (const API_Guid& g : roofs) {
+        if (ReadRoofPlanes (g, NullGuid) != NoError) {
+            *error = "a roof could not be read";
+            seconds = -1.0;
+            break;
+        }
+    }
+    if (seconds == 0.0)
+        seconds = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+    FreeRoofPlanes ();
+    entries.release ();
+    return seconds;
+}
+
 }   // namespace
 
 int main (int argc, char** argv)
 {
-    std::vector<int> sizes = { 10, 100, 400 };
+    std::vector<int> sizes = { 10, 100, 400, 1000, 2000 };
     int repeat = 1;
     std::string dir = (std::filesystem::temp_directory_path () / "sdv-bench").string ();
     for (int i = 1; i < argc; ++i) {
@@ -55,12 +102,12 @@ int main (int argc, char** argv)
         } else if (a == "--keep" && i + 1 < argc) {
             dir = argv[++i];
         } else {
-            std::fprintf (stderr, "usage: sdv-bench [--sizes 10,100,400] [--repeat N] [--keep DIR] | --write FILE HOUSES\n");
+            std::fprintf (stderr, "usage: sdv-bench [--sizes 10,100,400,1000,2000] [--repeat N] [--keep DIR] | --write FILE HOUSES\n");
             return 2;
         }
     }
     std::filesystem::create_directories (dir);
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, readerLines;
     bool tiled = true;
     for (int n : sizes) {
         std::string path = (std::filesystem::path (dir) / ("estate-" + std::to_string (n) + ".json")).string ();
@@ -68,7 +115,7 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "cannot write %s\n", path.c_str ());
             return 1;
         }
-        double best = 1e300, bestTotal = 1e300;
+        std::vector<double> tiling, whole, reading;
         for (int r = 0; r < repeat; ++r) {
             FrontEnd::Options o;
             o.projectPath = path;
@@ -78,23 +125,40 @@ int main (int argc, char** argv)
             o.out = nullptr;
             auto start = std::chrono::steady_clock::now ();
             FrontEnd::RunResult res = FrontEnd::Run (o);
-            double total = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+            whole.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ());
             if (res.exitCode == FrontEnd::ExitNoTiling)
                 tiled = false;
             else if (res.exitCode != FrontEnd::ExitOk)
                 return res.exitCode;
-            best = std::min (best, res.session.tilingSeconds);
-            bestTotal = std::min (bestTotal, total);
+            tiling.push_back (res.session.tilingSeconds);
         }
+        for (int r = 0; r < repeat; ++r) {
+            std::string error;
+            double seconds = ReadAllRoofs (path, &error);
+            if (seconds < 0) {
+                std::fprintf (stderr, "%s: %s\n", path.c_str (), error.c_str ());
+                return 1;
+            }
+            reading.push_back (seconds);
+        }
+        double best = *std::min_element (tiling.begin (), tiling.end ());
+        double bestRead = *std::min_element (reading.begin (), reading.end ());
         char line[256];
-        std::snprintf (line, sizeof line, "%4d roofs: tiling %9.3f ms, %8.3f ms per roof (whole front-end run %9.3f ms)", n,
-                       best * 1e3, best * 1e3 / n, bestTotal * 1e3);
+        std::snprintf (line, sizeof line,
+                       "%4d roofs: tiling %9.3f ms, %8.3f ms per roof, median %8.3f ms per roof (whole front-end run %9.3f ms)", n,
+                       best * 1e3, best * 1e3 / n, Median (tiling) * 1e3 / n, *std::min_element (whole.begin (), whole.end ()) * 1e3);
         lines.push_back (line);
+        std::snprintf (line, sizeof line, "%4d roofs: reading %9.3f ms, %8.4f ms per roof, median %8.4f ms per roof", n,
+                       bestRead * 1e3, bestRead * 1e3 / n, Median (reading) * 1e3 / n);
+        readerLines.push_back (line);
     }
-    std::printf ("\nEnd-to-end tiling, default session, best of %d:\n", repeat);
+    std::printf ("\nEnd-to-end tiling, default session, best and median of %d:\n", repeat);
     for (const std::string& l : lines)
         std::printf ("  %s\n", l.c_str ());
     if (!tiled)
         std::printf ("  (this add-on build does not tile yet: the times cover the tile dialog only)\n");
+    std::printf ("\nThe reader alone, every roof of the estate, best and median of %d:\n", repeat);
+    for (const std::string& l : readerLines)
+        std::printf ("  %s\n", l.c_str ());
     return 0;
 }

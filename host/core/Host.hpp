@@ -6,8 +6,10 @@
 #include "HostFuncs.hpp"
 #include "Gdl.hpp"
 
+#include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Host {
@@ -81,6 +83,25 @@ struct Composite {
     std::vector<Int16> skins;              // building material of each skin
 };
 
+struct GuidHash {
+    size_t operator() (const API_Guid& g) const
+    {
+        UInt64 a, b;
+        std::memcpy (&a, g.bytes, 8);
+        std::memcpy (&b, g.bytes + 8, 8);
+        return size_t (a ^ (b * 0x9E3779B97F4A7C15ull));
+    }
+};
+
+// Where each element stands in the project's list, and the highest index of
+// each element type. The host's own operations keep it current; a lookup
+// checks what it finds against the list and rebuilds it when the list was
+// changed behind its back (tests edit the list directly).
+struct ElementLookup {
+    std::unordered_map<API_Guid, size_t, GuidHash> position;
+    std::map<Int32, Int32> highestIndex;
+};
+
 // The user's project as the host holds it.
 struct Project {
     std::vector<Story>        stories;            // in index order; the first may be negative
@@ -91,6 +112,7 @@ struct Project {
     std::vector<Composite>    composites;
     Int16                     defaultRoofLayer = 1;
     std::vector<Element>      elements;           // in creation order
+    ElementLookup             lookup;             // of 'elements'
     std::vector<API_Guid>     selection;
     bool                      groupsSuspended = false;
     std::vector<IO::Location> libraries;          // the active libraries
@@ -106,6 +128,7 @@ struct State {
     std::map<Int16, MenuCommandHandler> menuHandlers;   // by menu string-list id
     int keepLoadedCalls = 0;
     int rebuiltObjects = 0;                            // 'RPAS' calls
+    int builtRoofModels = 0;                           // roofs whose 3D bodies were (re)built
     int openBrackets = 0;
     int closedBrackets = 0;
     std::vector<std::string> errors;                   // misuse of the host interface
@@ -131,6 +154,8 @@ API_Guid      AddElement (Int32 type, Int16 layer = 1, Int16 story = 0);
 // element's record afterwards (FindElementRecord).
 API_Guid      AddRoof (const std::vector<RoofTopPlane>& planes, double thickness = 0.3, Int16 layer = 1, Int16 story = 0);
 const Element* FindElement (const API_Guid& guid);
+// Call after removing elements from the project's list.
+void          ElementsRemoved ();
 // The slope of a top plane, radians.
 double        PlanePitch (const RoofTopPlane& plane);
 Element*      FindElementToChange (const API_Guid& guid);

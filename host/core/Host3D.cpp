@@ -2,14 +2,17 @@
 // body: the top polygon (outer contour and holes), the bottom polygon one
 // thickness below along the plane's normal, and a side polygon per contour
 // edge. Vertices are shared and every edge is used by two polygons, once in
-// each direction. Polygons carry the roof's effective surface materials at
-// the moment the model is built, which is every time an element's 3D
-// information is asked for.
+// each direction. A roof's bodies are built when its 3D information is first
+// asked for and again only when its planes or thickness have changed since;
+// their polygons take the roof's effective surface materials every time it
+// is asked for, so a change of the roof's materials or of the attributes
+// behind them shows in the next reading.
 #include "HostTable.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace Host {
 
@@ -19,7 +22,10 @@ struct Vec { double x, y, z; };
 
 Vec Sub (Vec a, Vec b) { return { a.x - b.x, a.y - b.y, a.z - b.z }; }
 
+enum class Face { Top, Bottom, Side };
+
 struct Polygon3D {
+    Face  face;
     Int16 material;
     Int32 normal;              // 1-based into the body's vectors, negative: reversed
     std::vector<Int32> edges;  // edge references, 0 between contours
@@ -33,8 +39,19 @@ struct Body {
     std::vector<Polygon3D> polygons;
 };
 
+// Where a roof's bodies stand in the model and what they were built from.
+struct RoofBodies {
+    Int32 first = 0;           // from 1
+    Int32 count = 0;
+    double thickness = 0.0;
+    std::vector<RoofTopPlane> planes;
+};
+
+// Body indices stay as given while the roof keeps its number of planes; a
+// body that no roof owns any more reads as deleted.
 struct Model {
     std::vector<Body> bodies;
+    std::unordered_map<API_Guid, RoofBodies, GuidHash> roofs;
     Int32 openBody = 0;        // the body the component indices refer to
 };
 
@@ -82,7 +99,7 @@ SurfaceMaterials EffectiveMaterials (const ElementRecord& rec)
 #endif
 }
 
-Body BuildBody (const Element& roof, const RoofTopPlane& plane, const SurfaceMaterials& mats)
+Body BuildBody (const Element& roof, const RoofTopPlane& plane)
 {
     Body body;
     body.element = roof.Guid ();
@@ -105,8 +122,8 @@ Body BuildBody (const Element& roof, const RoofTopPlane& plane, const SurfaceMat
     }
 
     body.vectors.push_back (up);                           // 1: top
-    Polygon3D top { mats.top, 1, {} };
-    Polygon3D bottom { mats.bottom, -1, {} };               // reversed top normal
+    Polygon3D top { Face::Top, 0, 1, {} };
+    Polygon3D bottom { Face::Bottom, 0, -1, {} };           // reversed top normal
     std::vector<Polygon3D> sides;
     for (size_t c = 0; c < rings.size (); ++c) {
         const auto& ring = rings[c];
@@ -144,7 +161,7 @@ Body BuildBody (const Element& roof, const RoofTopPlane& plane, const SurfaceMat
             Vec edge = Sub (b, a);
             Vec outward = { edge.y * up.z - edge.z * up.y, edge.z * up.x - edge.x * up.z, edge.x * up.y - edge.y * up.x };
             body.vectors.push_back (outward);
-            Polygon3D side { mats.side, Int32 (body.vectors.size ()), {} };
+            Polygon3D side { Face::Side, 0, Int32 (body.vectors.size ()), {} };
             side.edges = { firstRiser + i, firstBottomEdge + i, -(firstRiser + (i + 1) % n), -(firstTopEdge + i) };
             sides.push_back (side);
         }
@@ -156,18 +173,56 @@ Body BuildBody (const Element& roof, const RoofTopPlane& plane, const SurfaceMat
     return body;
 }
 
-void BuildModel ()
+bool SameRings (const std::vector<API_Coord3D>& a, const std::vector<API_Coord3D>& b)
+{
+    return a.size () == b.size () && (a.empty () || std::memcmp (a.data (), b.data (), a.size () * sizeof a[0]) == 0);
+}
+
+// Bit for bit: what was built from these inputs comes out the same again.
+bool SameShape (const RoofBodies& built, const Element& roof)
+{
+    double t = roof.record.roof.thickness;
+    if (std::memcmp (&built.thickness, &t, sizeof t) != 0 || built.planes.size () != roof.topPlanes.size ())
+        return false;
+    for (size_t i = 0; i < built.planes.size (); ++i) {
+        const auto& a = built.planes[i].contours;
+        const auto& b = roof.topPlanes[i].contours;
+        if (a.size () != b.size ())
+            return false;
+        for (size_t c = 0; c < a.size (); ++c)
+            if (!SameRings (a[c], b[c]))
+                return false;
+    }
+    return true;
+}
+
+// The bodies of a roof with top planes, current as of now.
+const RoofBodies& CurrentBodies (const Element& roof)
 {
     Model& m = TheModel ();
-    m.bodies.clear ();
-    m.openBody = 0;
-    for (const Element& e : St ().project.elements) {
-        if (e.Type () != ElemType_Roof)
-            continue;
-        SurfaceMaterials mats = EffectiveMaterials (e.record);
-        for (const RoofTopPlane& plane : e.topPlanes)
-            m.bodies.push_back (BuildBody (e, plane, mats));
+    RoofBodies& r = m.roofs[roof.Guid ()];
+    bool placed = r.count > 0;
+    if (!placed || !SameShape (r, roof)) {
+        Int32 n = Int32 (roof.topPlanes.size ());
+        if (n != r.count) {
+            for (Int32 i = r.first; i < r.first + r.count; ++i)
+                m.bodies[size_t (i - 1)] = Body ();
+            r.first = Int32 (m.bodies.size ()) + 1;
+            r.count = n;
+            m.bodies.resize (m.bodies.size () + size_t (n));
+        }
+        for (Int32 i = 0; i < n; ++i)
+            m.bodies[size_t (r.first - 1 + i)] = BuildBody (roof, roof.topPlanes[size_t (i)]);
+        r.thickness = roof.record.roof.thickness;
+        r.planes = roof.topPlanes;
+        ++St ().builtRoofModels;
     }
+    SurfaceMaterials mats = EffectiveMaterials (roof.record);
+    for (Int32 i = r.first; i < r.first + r.count; ++i) {
+        for (Polygon3D& p : m.bodies[size_t (i - 1)].polygons)
+            p.material = p.face == Face::Top ? mats.top : p.face == Face::Bottom ? mats.bottom : mats.side;
+    }
+    return r;
 }
 
 GSErrCode InfoOf (const Element* e, Elem3DInfo* info)
@@ -176,21 +231,13 @@ GSErrCode InfoOf (const Element* e, Elem3DInfo* info)
         return APIERR_BADID;
     if (e->Type () != ElemType_Roof)
         return APIERR_NO3D;
-    BuildModel ();
     std::memset (info, 0, sizeof *info);
-    const Model& m = TheModel ();
-    Int32 first = 0, last = -1;
-    for (size_t i = 0; i < m.bodies.size (); ++i) {
-        if (m.bodies[i].element == e->Guid ()) {
-            if (first == 0)
-                first = Int32 (i) + 1;
-            last = Int32 (i) + 1;
-        }
-    }
-    if (first == 0)
+    TheModel ().openBody = 0;
+    if (e->topPlanes.empty ())
         return APIERR_NO3D;
-    info->values[4] = first;
-    info->values[5] = last;
+    const RoofBodies& r = CurrentBodies (*e);
+    info->values[4] = r.first;
+    info->values[5] = r.first + r.count - 1;
     return NoError;
 }
 
@@ -250,7 +297,8 @@ GSErrCode Component (HostContextPtr ctx, Component3D* c)
     Model& m = TheModel ();
     Int32 i = c->index;
     if (c->typeID == Comp3D_Body) {
-        if (i < 1 || size_t (i) > m.bodies.size () || m.bodies[size_t (i - 1)].polygons.empty ())
+        if (i < 1 || size_t (i) > m.bodies.size () || m.bodies[size_t (i - 1)].polygons.empty () ||
+            FindElement (m.bodies[size_t (i - 1)].element) == nullptr)
             return APIERR_DELETED;
         m.openBody = i;
         c->nPgon = Int32 (m.bodies[size_t (i - 1)].polygons.size ());
@@ -306,6 +354,11 @@ GSErrCode Component (HostContextPtr ctx, Component3D* c)
 }
 
 }   // namespace
+
+void Clear3DModel ()
+{
+    TheModel () = Model ();
+}
 
 void Put3DOps (HostFuncTable* table)
 {

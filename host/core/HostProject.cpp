@@ -23,9 +23,48 @@ void AddLayer (Int16 index, const std::string& name)
     St ().project.layers.push_back (Layer { index, name });
 }
 
+namespace {
+
+void Reindex (Project& p)
+{
+    ElementLookup& l = p.lookup;
+    l.position.clear ();
+    l.highestIndex.clear ();
+    for (size_t i = 0; i < p.elements.size (); ++i) {
+        const Element& e = p.elements[i];
+        l.position.emplace (e.Guid (), i);
+        Int32& highest = l.highestIndex[e.Type ()];
+        if (e.index > highest)
+            highest = e.index;
+    }
+}
+
+// The list grew or shrank without the lookup.
+bool LookupBehind (const Project& p)
+{
+    return p.lookup.position.size () != p.elements.size ();
+}
+
+Element* Looked (Project& p, const API_Guid& guid, bool* stale)
+{
+    auto it = p.lookup.position.find (guid);
+    if (it == p.lookup.position.end ()) {
+        *stale = LookupBehind (p);
+        return nullptr;
+    }
+    if (it->second < p.elements.size () && p.elements[it->second].Guid () == guid)
+        return &p.elements[it->second];
+    *stale = true;
+    return nullptr;
+}
+
+}   // namespace
+
 API_Guid AddElement (Int32 type, Int16 layer, Int16 story)
 {
     Project& p = St ().project;
+    if (LookupBehind (p))
+        Reindex (p);
     Element e;
     std::memset (&e.record, 0, sizeof e.record);
     GS::Guid g = GS::Guid::Generate ();
@@ -33,17 +72,21 @@ API_Guid AddElement (Int32 type, Int16 layer, Int16 story)
     e.record.header.typeID = type;
     e.record.header.layer = layer;
     e.record.header.floorInd = story;
-    // Indices are never reused, also after deletions.
-    Int32 index = 0;
-    for (const Element& other : p.elements)
-        if (other.Type () == type && other.index > index)
-            index = other.index;
-    e.index = index + 1;
+    // One more than the highest index of the type in the project.
+    Int32& highest = p.lookup.highestIndex[type];
+    e.index = highest + 1;
+    highest = e.index;
 #if SDV_HOST_VERSION <= 17
     e.record.header.index = e.index;
 #endif
+    p.lookup.position[e.Guid ()] = p.elements.size ();
     p.elements.push_back (e);
     return e.record.header.guid;
+}
+
+void ElementsRemoved ()
+{
+    Reindex (St ().project);
 }
 
 API_Coord3D RingNormal (const std::vector<API_Coord3D>& ring)
@@ -116,10 +159,13 @@ const Element* FindElement (const API_Guid& guid)
 
 Element* FindElementToChange (const API_Guid& guid)
 {
-    for (Element& e : St ().project.elements)
-        if (e.Guid () == guid)
-            return &e;
-    return nullptr;
+    Project& p = St ().project;
+    bool stale = false;
+    Element* e = Looked (p, guid, &stale);
+    if (e != nullptr || !stale)
+        return e;
+    Reindex (p);
+    return Looked (p, guid, &stale);
 }
 
 void AddMaterial (Int16 index, const std::string& name)

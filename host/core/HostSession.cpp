@@ -381,6 +381,7 @@ bool DeleteElement (const API_Guid& guid, std::string* error)
     if (at == elements.end ())
         return Fail (error, "no such element");
     elements.erase (at);
+    ElementsRemoved ();
     std::vector<API_Guid>& selection = St ().project.selection;
     selection.erase (std::remove (selection.begin (), selection.end (), guid), selection.end ());
     return true;

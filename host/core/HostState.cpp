@@ -3,6 +3,7 @@
 #include "DGTest.hpp"
 #include "HostSession.hpp"
 #include "HostInput.hpp"
+#include "HostTable.hpp"
 #include "LibraryParts.hpp"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ void Reset ()
     ClearLibParts ();
     ResetSession ();
     HostInput::Reset ();
+    Clear3DModel ();
 }
 
 HostContextPtr Context ()

@@ -33,6 +33,9 @@ void PutLibraryOps (HostFuncTable* table);
 void PutTilingOps (HostFuncTable* table);
 void PutMemoOps (HostFuncTable* table);
 
+// Forgets every roof's bodies (a fresh host).
+void Clear3DModel ();
+
 // The element an element head names: by GUID, on hosts 15 to 17 also by
 // type and index.
 Element* FindHeadElement (const ElementHead& head);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace Host {
 
@@ -64,17 +65,18 @@ GSErrCode ElementDelete (HostContextPtr ctx, ElementHead* heads, Int32 count)
         return APIERR_BADPARS;
     CheckHeads ("ACAPI_Element_Delete", heads, count);
     // All or nothing: every head must name an element.
-    std::vector<API_Guid> doomed;
+    std::unordered_set<API_Guid, GuidHash> doomed;
     for (Int32 i = 0; i < count; ++i) {
         const Element* e = FindHeadElement (heads[i]);
         if (e == nullptr)
             return APIERR_BADID;
-        doomed.push_back (e->Guid ());
+        doomed.insert (e->Guid ());
     }
     Project& p = St ().project;
-    auto gone = [&doomed] (const API_Guid& g) { return std::find (doomed.begin (), doomed.end (), g) != doomed.end (); };
+    auto gone = [&doomed] (const API_Guid& g) { return doomed.count (g) != 0; };
     p.elements.erase (std::remove_if (p.elements.begin (), p.elements.end (), [&] (const Element& e) { return gone (e.Guid ()); }),
                       p.elements.end ());
+    ElementsRemoved ();
     p.selection.erase (std::remove_if (p.selection.begin (), p.selection.end (), gone), p.selection.end ());
     return NoError;
 }
