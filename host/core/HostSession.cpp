@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Host {
 
@@ -96,19 +97,15 @@ double Number (const Element& e, const char* name, Int32 i = 0, Int32 j = 0)
     return i > 0 ? p->value.NumAt (i, j) : p->value.scalar.num;
 }
 
-// The edges the part's scripts use: nEdge cut to the rows of edgeCoords.
-Int32 UsedEdges (const Element& e)
+Int32 Whole (const Element& e, const char* name, Int32 i = 0, Int32 j = 0)
 {
-    const Gdl::Parameter* coords = Gdl::FindParam (e.params, "edgeCoords");
-    Int32 rows = coords != nullptr && coords->value.isArray ? coords->value.dim1 : 0;
-    Int32 n = Int32 (Number (e, "nEdge"));
-    return std::max (0, std::min (n, rows));
+    return WholeNumber (Number (e, name, i, j));
 }
 
 bool CheckEdge (const Element& e, Int32 edge, std::string* error)
 {
-    if (edge < 1 || edge > UsedEdges (e))
-        return Fail (error, "edge " + std::to_string (edge) + " out of range (" + std::to_string (UsedEdges (e)) + " edges)");
+    if (edge < 1 || edge > UsedEdgeCount (e))
+        return Fail (error, "edge " + std::to_string (edge) + " out of range (" + std::to_string (UsedEdgeCount (e)) + " edges)");
     return true;
 }
 
@@ -171,22 +168,38 @@ std::vector<API_Guid> EdgeSetterObjects ()
     return found;
 }
 
+Int32 WholeNumber (double v)
+{
+    if (!(v > -2147483648.0))           // NaN too
+        return v < 0 ? std::numeric_limits<Int32>::min () : 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<Int32>::max ();
+    return Int32 (v);
+}
+
+Int32 UsedEdgeCount (const Element& edgeSetter)
+{
+    const Gdl::Parameter* coords = Gdl::FindParam (edgeSetter.params, "edgeCoords");
+    Int32 rows = coords != nullptr && coords->value.isArray ? coords->value.dim1 : 0;
+    return std::max (0, std::min (Whole (edgeSetter, "nEdge"), rows));
+}
+
 Int32 EdgeCount (const API_Guid& edgeSetter)
 {
     const Element* e = FindElement (edgeSetter);
-    return e != nullptr ? Int32 (Number (*e, "nEdge")) : 0;
+    return e != nullptr ? Whole (*e, "nEdge") : 0;
 }
 
 Int32 EdgeStatus (const API_Guid& edgeSetter, Int32 edge)
 {
     const Element* e = FindElement (edgeSetter);
-    return e != nullptr ? Int32 (Number (*e, "iEdgeStatus", edge)) : 0;
+    return e != nullptr ? Whole (*e, "iEdgeStatus", edge) : 0;
 }
 
 Int32 ProposedStatus (const API_Guid& edgeSetter, Int32 edge)
 {
     const Element* e = FindElement (edgeSetter);
-    return e != nullptr ? Int32 (Number (*e, "iApiStatus", edge)) : 0;
+    return e != nullptr ? Whole (*e, "iApiStatus", edge) : 0;
 }
 
 double StatusSignSize (const API_Guid& edgeSetter, Int32 edge)
@@ -290,16 +303,16 @@ bool SetStatusInSettings (const API_Guid& edgeSetter, Int32 edge, Int32 status, 
     };
     // Page the edge table until the edge's row shows, then press its button.
     for (Int32 guard = 0; guard < 1000; ++guard) {
-        Int32 start = Int32 (Number (*e, "nUiStart"));
+        Int32 start = Whole (*e, "nUiStart");
         Int32 id = edge < start ? PageUpButton : edge > start + RowsShown - 1 ? PageDownButton : 0;
         if (id == 0)
             break;
-        if (!button (id) || Int32 (Number (*e, "nUiStart")) == start) {
+        if (!button (id) || Whole (*e, "nUiStart") == start) {
             *e = before;
             return Fail (error, "the edge table does not page to edge " + std::to_string (edge));
         }
     }
-    if (Int32 (Number (*e, "nSelected")) != edge && !button (RowButton + edge)) {
+    if (Whole (*e, "nSelected") != edge && !button (RowButton + edge)) {
         *e = before;
         return false;
     }

@@ -55,6 +55,11 @@ extern const char EdgeSetterGuidText[];    // the edge-setter part's main GUID
 bool                  IsEdgeSetter (const API_Guid& guid);
 // The edge-setter objects of the project, in project order.
 std::vector<API_Guid> EdgeSetterObjects ();
+// A parameter's number as a whole number: objects carry numbers as doubles,
+// and any double may stand there. Truncated, cut to Int32's range, NaN as 0.
+Int32                 WholeNumber (double v);
+// The edges an edge-setter's scripts use: nEdge cut to the rows of edgeCoords.
+Int32                 UsedEdgeCount (const Element& edgeSetter);
 // nEdge, and iEdgeStatus / iApiStatus of edge i (0 when missing).
 Int32                 EdgeCount (const API_Guid& edgeSetter);
 Int32                 EdgeStatus (const API_Guid& edgeSetter, Int32 edge);

@@ -52,7 +52,7 @@ Int32 Rows (const Gdl::ParamList& params, const char* name)
 // as doubles, and any double may stand there.
 Int32 Whole (const Gdl::ParamList& params, const char* name, Int32 i = 0, Int32 j = 0)
 {
-    return WholeNumber (Num (params, name, i, j));
+    return Host::WholeNumber (Num (params, name, i, j));
 }
 
 // Object coordinates into the plan, as the host places the object.
@@ -296,20 +296,6 @@ void DrawObject (Svg& svg, const Host::Element& e, const std::string& colour, st
 
 }   // namespace
 
-Int32 WholeNumber (double v)
-{
-    if (!(v > -2147483648.0))           // NaN too
-        return v < 0 ? std::numeric_limits<Int32>::min () : 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<Int32>::max ();
-    return Int32 (v);
-}
-
-Int32 SetterEdges (const Host::Element& e)
-{
-    return std::max (0, std::min (Whole (e.params, "nEdge"), Rows (e.params, "edgeCoords")));
-}
-
 bool IsTileObject (const Host::Element& e)
 {
     return Host::IsPartElement (e, TileSurfaceMainGuid) || Host::IsPartElement (e, RidgeMainGuid);
@@ -350,7 +336,7 @@ void PrintEdgeListing (std::FILE* out)
         if (n == 0)
             std::fprintf (out, "Edge-setters:\n");
         const ObjectPart& o = e.record.object;
-        Int32 edges = SetterEdges (e);
+        Int32 edges = Host::UsedEdgeCount (e);
         std::fprintf (out, "  %d (group %d, at %s, %s, %s): %d edges\n", ++n, int (Whole (e.params, "dummyIndex")),
                       Fixed (o.pos.x).c_str (), Fixed (o.pos.y).c_str (), Fixed (o.level).c_str (), int (edges));
         for (Int32 i = 1; i <= edges; ++i) {
@@ -407,7 +393,7 @@ void PrintSummary (std::FILE* out, const SessionResult& session)
     if (fromSetters)
         for (const Host::Element& e : p.elements)
             if (Host::IsPartElement (e, Host::EdgeSetterGuidText))
-                for (Int32 i = 1, n = SetterEdges (e); i <= n; ++i)
+                for (Int32 i = 1, n = Host::UsedEdgeCount (e); i <= n; ++i)
                     ++byType[StatusName (Whole (e.params, "iEdgeStatus", i))];
 
     std::fprintf (out, "Summary:\n");
@@ -569,7 +555,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     for (const Host::Element& e : p.elements) {
         if (!Host::IsPartElement (e, Host::EdgeSetterGuidText))
             continue;
-        for (Int32 i = 1, n = SetterEdges (e); i <= n; ++i) {
+        for (Int32 i = 1, n = Host::UsedEdgeCount (e); i <= n; ++i) {
             int status = Whole (e.params, "iEdgeStatus", i);
             EdgeType t = StatusType (status);
             note (t);

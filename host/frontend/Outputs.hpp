@@ -19,11 +19,6 @@ extern const char* const RidgeMainGuid;
 // A tile-surface or ridge object.
 bool IsTileObject (const Host::Element& e);
 
-// A double as a whole number: truncated, cut to Int32's range, NaN as 0.
-Int32 WholeNumber (double v);
-// The edges of an edge-setter that the listing, the summary and the plan
-// show: nEdge cut to the rows of edgeCoords, as the part's own scripts do.
-Int32 SetterEdges (const Host::Element& e);
 
 void PrintEdgeListing (std::FILE* out);
 void PrintSummary (std::FILE* out, const SessionResult& session);

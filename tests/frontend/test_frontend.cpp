@@ -708,7 +708,7 @@ TEST (Outputs, AnyDoubleBecomesAWholeNumberWithinInt32)
         { -inf, -2147483647 - 1 }, { std::nan (""), 0 }, { 2147483646.5, 2147483646 }, { -2147483648.0, -2147483647 - 1 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (FrontEnd::WholeNumber (c.v), c.whole) << c.v;
+        EXPECT_EQ (Host::WholeNumber (c.v), c.whole) << c.v;
 }
 
 TEST (Outputs, APlanWithPointsAsFarAsDoublesGoStillHasASize)
