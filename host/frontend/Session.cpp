@@ -572,8 +572,12 @@ struct Runner {
         if (s.id == TilesCommand && ok) {
             result.tilingSeconds += seconds;
             ++result.tilingRuns;
-            result.roofsRead += roofs;
-            result.planesRead += planes;
+            // The add-on reads every selected roof before it opens the edge
+            // palette, and stops at the first it cannot read.
+            if (Host::EdgePaletteOpen ()) {
+                result.roofsRead += roofs;
+                result.planesRead += planes;
+            }
         }
         // Every way the tiling can end shows or changes something, unless
         // this add-on build does not tile at all; a cancelled tile dialog
