@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Wine wrapper of the Windows builds, made from its template with a
 # stand-in for wine: it runs a program again (at most twice) only when all
-# the program's tests passed and the loader then died of SIGSEGV.
+# the program's tests passed and the loader then died of SIGSEGV, or when
+# Wine could not start the program at all.
 #
 #   check_wine_run.sh TEMPLATE WORKDIR
 set -euo pipefail
@@ -28,6 +29,7 @@ sed -e "s|@SDV_WINE_PREFIX@|$work/prefix|" -e "s|@SDV_WINE_ARCH@|win32|" -e "s|@
 chmod +x "$work/wine-run.sh"
 
 passed='[==========] 1 test from 1 test suite ran.\n[  PASSED  ] 1 test.'
+nostart='Application could not be started, or no application associated with the specified file.\nShellExecuteEx failed: Internal error.'
 failed='[  PASSED  ] 1 test.\n[  FAILED  ] 1 test, listed below:\n[  FAILED  ] A.B'
 bad=0
 # name | plan (one call per ';') | expected exit code | expected calls
@@ -55,5 +57,9 @@ a failed test|$failed~1|1|1
 passed but exit code 1|$passed~1|1|1
 no test output, Wine crashed|Project x: 3 elements~segv|139|1
 passed, then another crash code|$passed~5|5|1
+Wine could not start it; then it passes|$nostart~1;$passed~0|0|2
+Wine could not start it three times|$nostart~1;$nostart~1;$nostart~1|1|3
+Wine could not start it; then a test failed|$nostart~1;$failed~1|1|2
+a failed test that prints the launcher's words|$failed\nShellExecuteEx failed~1|1|1
 CASES
 exit $bad
