@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <limits>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -711,6 +710,20 @@ TEST (Outputs, AnyDoubleBecomesAWholeNumberWithinInt32)
         EXPECT_EQ (Host::WholeNumber (c.v), c.whole) << c.v;
 }
 
+// A size attribute of the drawing's <svg> element; -1 when missing.
+long SvgSize (const std::string& svg, const char* name)
+{
+    size_t head = svg.find ("<svg ");
+    size_t close = svg.find ('>', head);
+    std::string key = std::string (" ") + name + "=\"";
+    size_t at = head == std::string::npos ? head : svg.find (key, head);
+    if (at == std::string::npos || at > close)
+        return -1;
+    at += key.size ();
+    size_t end = svg.find_first_not_of ("0123456789", at);
+    return end > at && svg[end] == '"' ? std::stol (svg.substr (at, end - at)) : -1;
+}
+
 TEST (Outputs, APlanWithPointsAsFarAsDoublesGoStillHasASize)
 {
     Host::Reset ();
@@ -723,18 +736,36 @@ TEST (Outputs, APlanWithPointsAsFarAsDoublesGoStillHasASize)
     std::string path = (dir / "far.svg").string (), error;
     ASSERT_TRUE (FrontEnd::WritePlanSvg (path, &error)) << error;
     std::string svg = Slurp (path);
-    std::smatch m;
-    ASSERT_TRUE (std::regex_search (svg, m, std::regex ("<svg [^>]*width=\"([0-9]+)\" height=\"([0-9]+)\"")));
-    EXPECT_GE (std::stoi (m[1]), 1);
-    EXPECT_LE (std::stoi (m[1]), 1000000);
-    EXPECT_GE (std::stoi (m[2]), 1);
-    EXPECT_LE (std::stoi (m[2]), 1000000);
+    long width = SvgSize (svg, "width"), height = SvgSize (svg, "height");
+    EXPECT_GE (width, 1);
+    EXPECT_LE (width, 1000000);
+    EXPECT_GE (height, 1);
+    EXPECT_LE (height, 1000000);
     EXPECT_EQ (svg.find ("inf"), std::string::npos);
     EXPECT_NE (svg.find ("</svg>\n"), std::string::npos);
     Host::Reset ();
 }
 
 // ---------------------------------------------------------------- a run with the palette left open
+// The listing's edge-setter rows: "     1  (x, y, z) - (x, y, z)  status ...".
+int SetterEdgeRows (const std::string& text)
+{
+    int rows = 0;
+    for (size_t start = 0; start < text.size ();) {
+        size_t end = text.find ('\n', start);
+        std::string line = text.substr (start, end == std::string::npos ? std::string::npos : end - start);
+        size_t digits = line.find_first_not_of (' ');
+        size_t after = digits == std::string::npos ? digits : line.find_first_not_of ("0123456789", digits);
+        if (digits != std::string::npos && digits > 0 && after != std::string::npos && after > digits &&
+            line.compare (after, 3, "  (") == 0 && line.find ("status ") != std::string::npos)
+            ++rows;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return rows;
+}
+
 std::string RunToText (const std::string& project, const std::string& script, const fs::path& dir, FrontEnd::RunResult* result)
 {
     std::ofstream (dir / "s.txt") << script;
@@ -765,16 +796,18 @@ TEST (FrontEndRun, ListingSummaryAndPlanShowTheSameEdgesOfAnEdgeSetterWhateverIt
                                       dir, &r);
         ASSERT_EQ (r.exitCode, FrontEnd::ExitOk) << c.count << r.session.error;
         EXPECT_NE (text.find ("  1 (group 1, at 0.00, 0.00, 3.00): " + std::to_string (c.shown) + " edges\n"), std::string::npos) << text;
-        std::smatch m;
-        int rows = 0, byType = 0;
-        std::string rest = text;
-        for (std::regex row ("\n +[0-9]+  \\([^\n]*status "); std::regex_search (rest, m, row); rest = m.suffix ())
-            ++rows;
-        EXPECT_EQ (rows, c.shown) << c.count;
-        ASSERT_TRUE (std::regex_search (text, m, std::regex ("edges by type \\(edge-setter statuses\\):([^\n]*)\n"))) << text;
-        std::string types = m[1];
-        for (std::regex n (" ([0-9]+);"); std::regex_search (types, m, n); types = m.suffix ())
-            byType += std::stoi (m[1]);
+        EXPECT_EQ (SetterEdgeRows (text), c.shown) << c.count;
+        const std::string byTypeHead = "edges by type (edge-setter statuses):";
+        size_t at = text.find (byTypeHead);
+        ASSERT_NE (at, std::string::npos) << text;
+        at += byTypeHead.size ();
+        int byType = 0;
+        // " NAME COUNT;" for each type up to the end of the line.
+        for (size_t semi = text.find (';', at); semi != std::string::npos && semi < text.find ('\n', at); semi = text.find (';', at)) {
+            size_t blank = text.rfind (' ', semi);
+            byType += std::stoi (text.substr (blank + 1, semi - blank - 1));
+            at = semi + 1;
+        }
         EXPECT_EQ (byType, c.shown) << c.count;
         std::string svg = Slurp (r.svgPath);
         size_t drawn = 0;
