@@ -165,7 +165,10 @@ bool Classify (bool* memoryFull)
             planeOf[p++] = i;
 
     bool ok = BuildInput (topo, planeOf, memoryFull) && topo->ProcessInputPolygons () && topo->FlagEdges ();
+    // The engine goes on past a node it could not insert; the edge codes it
+    // gives then would be those of a roof without that node.
     *memoryFull = *memoryFull || topo->memoryFull;
+    ok = ok && !topo->memoryFull;
     // Room for the engine's vertex counts in every plane first, so that a
     // failure leaves each plane as the matching left it.
     for (UInt32 p = 0; ok && p < topo->polygonCount; ++p) {

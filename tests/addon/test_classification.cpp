@@ -394,6 +394,52 @@ TEST_F (Classify, AFailedAllocationLeavesThePlanesAndLeaksNothing)
     }
 }
 
+// A plane whose closing edge runs back along its first one: the matching
+// looks at other planes only, so the topology engine itself must put the
+// corner into the first edge. Out of memory anywhere, also there, the
+// classification fails and says it was the memory; whatever succeeds gives
+// the fault-free result.
+TEST_F (Classify, OutOfMemoryAnywhereFailsTheClassificationOrChangesNothing)
+{
+    auto build = [this] { AddPlane ({ { { 0, 0, 0 }, { 8, 0, 0 }, { 8, 4, 2 }, { 6, 4, 2 }, { 6, 0, 0 } } }); };
+    auto result = [] {
+        std::vector<std::vector<Int16>> codes;
+        for (UInt32 p = 0; p < RoofPlanes.planeCount; ++p)
+            codes.emplace_back (*Plane (p).edgeCodes, *Plane (p).edgeCodes + Plane (p).vertexCount);
+        return codes;
+    };
+    build ();
+    bool outOfMemory = true;
+    ASSERT_TRUE (ClassifyRoofEdges (&outOfMemory));
+    EXPECT_FALSE (outOfMemory);
+    const std::vector<std::vector<Int16>> clean = result ();
+    ASSERT_EQ (clean[0].size (), 7u);     // the corner went in
+    FreeRoofPlanes ();
+
+    int failed = 0;
+    for (Int32 n = 1;; ++n) {
+        SCOPED_TRACE (n);
+        build ();
+        GSRootTest::FailAllocationOn (n);
+        outOfMemory = false;
+        bool ok = ClassifyRoofEdges (&outOfMemory);
+        bool fired = !GSRootTest::AllocationFailurePending ();
+        GSRootTest::FailAllocationOn (0);
+        if (ok) {
+            EXPECT_FALSE (outOfMemory);
+            EXPECT_EQ (result (), clean);
+        } else {
+            EXPECT_TRUE (outOfMemory);
+            ++failed;
+        }
+        FreeRoofPlanes ();
+        if (!fired)
+            break;
+        ASSERT_LT (n, 400);
+    }
+    EXPECT_GT (failed, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Roofs read from the stand-in's 3D model
 
