@@ -251,6 +251,9 @@ struct Scenario {
     const char*       project;
     std::vector<Step> setup;    // run without faults
     std::vector<Step> swept;    // the faults fall here
+    // The host-18 build's silent cases by call when every point is tried:
+    // a message dropped from a call that has one shows as one more here.
+    std::map<std::string, int> silent;
 };
 
 void IgnoreDialogFailure (const char* /*message*/)
@@ -442,9 +445,11 @@ void Judge (const Run& base, const std::multiset<std::string>& counterparts, con
     ++t->tried;
     for (const std::string& b : r.broken)
         fail (b);
+    std::map<std::string, size_t> placed;
     for (const std::string& c : r.contents)
-        if (counterparts.count (c) == 0)
-            fail ("an object the fault-free run did not place: " + c);
+        if (++placed[c] > counterparts.count (c))
+            fail (counterparts.count (c) == 0 ? "an object the fault-free run did not place: " + c
+                                              : "an object placed more often than the fault-free run does: " + c);
     // A command that fails may also leave suspension as it found it (the
     // delete-accessories command leaves it on when it gets through).
     if (r.suspended != base.suspended && r.suspended != r.suspendedBefore && f.call != "ACAPI_Element_Tool:SUSP")
@@ -562,6 +567,9 @@ void SweepHostCalls (const Scenario& sc)
     }
     Print (sc.name, k > 1 ? "host calls (every " + std::to_string (k) + "th)" : "host calls", true, t, Seconds (start));
     EXPECT_GT (t.tried, 0);
+    if (k == 1 && SDV_HOST_VERSION == 18) {
+        EXPECT_EQ (t.silent, sc.silent) << "silent cases by call";
+    }
     EXPECT_TRUE (t.failures.empty ()) << t.failures.size () << " failures, the first: " << t.failures.front ();
 }
 
@@ -582,14 +590,43 @@ const char PlaceOne[] =
     "pick 4 1.5\n"
     "command accessories\n";
 
-Scenario DefaultSession (const char* name, const char* project)
+Scenario DefaultSession (const char* name, const char* project, std::map<std::string, int> silent)
 {
-    return Scenario { name, project, {}, FrontEnd::DefaultSession () };
+    return Scenario { name, project, {}, FrontEnd::DefaultSession (), std::move (silent) };
 }
+
+// The default session's silent cases: the layer of the default roof; each
+// roof's element and rule-A attribute reads in the 3D reader; each wall's
+// story list and each wall's or fill's outline; the ungrouping, the redraw
+// and the clearing of the selection; each roof's grouping.
+Scenario Estate ()
+{
+    return DefaultSession ("estate", "estate.json",
+                           { { "ACAPI_Element_GetDefaults", 1 }, { "ACAPI_Element_Get", 6 }, { "HostAttributeGet", 7 },
+                             { "ACAPI_Environment:GSTO", 3 }, { "ACAPI_Element_GetMemo", 5 }, { "ACAPI_Element_Tool:UGRP", 1 },
+                             { "HostAutomateCall:RDRW", 1 }, { "HostSelectElements", 1 }, { "ACAPI_Element_Tool:GRUP", 6 } });
+}
+
+Scenario ChimneyWalls ()
+{
+    return DefaultSession ("chimney-walls", "chimney-walls.json",
+                           { { "ACAPI_Element_GetDefaults", 1 }, { "ACAPI_Element_Get", 1 }, { "HostAttributeGet", 2 },
+                             { "ACAPI_Environment:GSTO", 1 }, { "ACAPI_Element_GetMemo", 1 }, { "ACAPI_Element_Tool:UGRP", 1 },
+                             { "HostAutomateCall:RDRW", 1 }, { "HostSelectElements", 1 }, { "ACAPI_Element_Tool:GRUP", 1 } });
+}
+
+// The accessory commands: the surface's record, its accessories, its part
+// and the part's parameters, the write-back, and (placing) the point input.
+const std::map<std::string, int> AccessorySilent = { { "ACAPI_Element_Get", 1 }, { "ACAPI_Element_GetMemo", 1 },
+                                                     { "ACAPI_LibPart_Search", 1 }, { "HostLibPartParams", 1 },
+                                                     { "HostChangeElements", 1 } };
 
 Scenario PlaceAccessory ()
 {
-    return Scenario { "place accessories", "gable-roof.json", Steps (std::string (TileAll) + "select name Vorlan_000\n"), Steps (PlaceOne) };
+    std::map<std::string, int> silent = AccessorySilent;
+    silent["HostInterfaceCall:IPOI"] = 1;
+    return Scenario { "place accessories", "gable-roof.json", Steps (std::string (TileAll) + "select name Vorlan_000\n"), Steps (PlaceOne),
+                      silent };
 }
 
 Scenario DeleteAccessory ()
@@ -597,7 +634,7 @@ Scenario DeleteAccessory ()
     return Scenario { "delete accessories", "gable-roof.json",
                       Steps (std::string (TileAll) + "select name Vorlan_000\n" + PlaceOne +
                              "dialog 32501 row 5 3\ndialog 32501 click 1\npick 6 2\ncommand accessories\n"),
-                      Steps ("dialog 32503 listclick 5 1 10 6\ndialog 32503 click 1\ncommand delete-accessories\n") };
+                      Steps ("dialog 32503 listclick 5 1 10 6\ndialog 32503 click 1\ncommand delete-accessories\n"), AccessorySilent };
 }
 
 // A new tile type and colour for every tile object of a tiled gable, one of
@@ -607,15 +644,19 @@ Scenario ModifyGable ()
     return Scenario { "modify tiled gable", "gable-roof.json",
                       Steps (std::string (TileAll) + "select name Vorlan_000\n" + PlaceOne + "select objects\n"),
                       Steps ("dialog 32504 popup 6 2\ndialog 32504 row 8 2\ndialog 32504 popup 19 2\ndialog 32504 click 1\n"
-                             "alert 2\ncommand tiles\n") };
+                             "alert 2\ncommand tiles\n"),
+                      // The layer check of the tile dialog; for each of the three objects its
+                      // type, part, parameters and the change itself.
+                      { { "HostAttributeGet", 1 }, { "ACAPI_Element_GetMemo", 3 }, { "ACAPI_LibPart_Get", 3 },
+                        { "HostUtilityCall:NTOE", 3 }, { "HostChangeElements", 3 } } };
 }
 
 }   // namespace
 
-TEST (Sweep, EstateAllocations) { SweepAllocations (DefaultSession ("estate", "estate.json")); }
-TEST (Sweep, EstateHostCalls) { SweepHostCalls (DefaultSession ("estate", "estate.json")); }
-TEST (Sweep, ChimneyWallsAllocations) { SweepAllocations (DefaultSession ("chimney-walls", "chimney-walls.json")); }
-TEST (Sweep, ChimneyWallsHostCalls) { SweepHostCalls (DefaultSession ("chimney-walls", "chimney-walls.json")); }
+TEST (Sweep, EstateAllocations) { SweepAllocations (Estate ()); }
+TEST (Sweep, EstateHostCalls) { SweepHostCalls (Estate ()); }
+TEST (Sweep, ChimneyWallsAllocations) { SweepAllocations (ChimneyWalls ()); }
+TEST (Sweep, ChimneyWallsHostCalls) { SweepHostCalls (ChimneyWalls ()); }
 TEST (Sweep, PlaceAccessoriesAllocations) { SweepAllocations (PlaceAccessory ()); }
 TEST (Sweep, PlaceAccessoriesHostCalls) { SweepHostCalls (PlaceAccessory ()); }
 TEST (Sweep, DeleteAccessoriesAllocations) { SweepAllocations (DeleteAccessory ()); }
