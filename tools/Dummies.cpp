@@ -285,7 +285,7 @@ bool PlaceCollected (UInt32 g, const EdgeArray& a, double storyLevel)
     element.object.level = a.min.z - storyLevel;
     if (!WriteParams (memo, a, g)) {
         DisposeElementMemo (&memo);
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return false;
     }
 
@@ -297,7 +297,7 @@ bool PlaceCollected (UInt32 g, const EdgeArray& a, double storyLevel)
     }
     GSHandle head = BMAllocateHandle (Int32 (sizeof (ElementHead)), ALLCLEAR, 0);
     if (head == nullptr) {
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return false;
     }
     reinterpret_cast<ElementHead*> (*head)->typeID = ElemType_Object;
@@ -316,12 +316,12 @@ bool PlaceGroup (UInt32 g, double storyLevel)
     EdgeArray a = { nullptr, 0, EdgeArrayStep, API_Coord3D { 0.0, 0.0, 0.0 } };
     a.edges = reinterpret_cast<DummyEdge**> (BMAllocateHandle (Int32 (EdgeArrayStep * sizeof (DummyEdge)), 0, 0));
     if (a.edges == nullptr) {
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return false;
     }
     bool ok = CollectEdges (g, a);
     if (!ok)
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
     else if (a.count > 0)
         ok = PlaceCollected (g, a, storyLevel);
     BMKillHandle (reinterpret_cast<GSHandle*> (&a.edges));
@@ -433,7 +433,7 @@ ObjectResult FinalizeObject (const API_Guid& guid, const StoryInfo& stories, boo
     bool noMemory = false;
     err = DeleteOne (guid, &noMemory);
     if (noMemory) {
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return ObjectResult::Failed;
     }
     if (err != NoError) {
@@ -586,7 +586,7 @@ bool PlaceDummies (void)
     FreeDummyList ();
     DummyList.entries = reinterpret_cast<DummyEntry**> (BMAllocateHandle (Int32 (RoofPlanes.groupCount * sizeof (DummyEntry)), 0, 0));
     if (DummyList.entries == nullptr) {
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         KillStories (&stories);
         return false;
     }
@@ -599,7 +599,7 @@ bool PlaceDummies (void)
     KillStories (&stories);
     GSHandle items = BMAllocateHandle (Int32 (DummyList.entryCount * sizeof (SelectionItem)), ALLCLEAR, 0);
     if (items == nullptr) {
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return false;
     }
     SelectionItem* item = reinterpret_cast<SelectionItem*> (*items);
@@ -631,7 +631,7 @@ bool FinalizeDummies (void)
     GSPtr matched = BMAllocatePtr (Int32 (DummyList.entryCount), ALLCLEAR, 0);
     if (matched == nullptr) {
         KillStories (&stories);
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return false;
     }
     UInt32 matchedCount = 0;
@@ -656,7 +656,7 @@ bool DeleteDummies (void)
         return true;
     GSHandle heads = BMAllocateHandle (Int32 (objects.GetSize () * sizeof (ElementHead)), ALLCLEAR, 0);
     if (heads == nullptr) {
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return false;
     }
     Int32 found = 0;

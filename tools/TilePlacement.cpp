@@ -191,7 +191,7 @@ void GroupRoofTiles (void)
             continue;
         GSHandle heads = BMAllocateHandle (Int32 (sizeof (ElementHead)), ALLCLEAR, 0);
         if (heads == nullptr) {
-            HostReportText (GetResString (17), true);
+            ReportOutOfMemory ();
             return;
         }
         Int32 count = 1;
@@ -224,7 +224,7 @@ void GroupRoofTiles (void)
         }
         if (!complete) {
             BMKillHandle (&heads);
-            HostReportText (GetResString (17), true);
+            ReportOutOfMemory ();
             return;
         }
         ACAPI_Element_Tool (reinterpret_cast<ElementHead*> (*heads), count, Sel_Group, nullptr);

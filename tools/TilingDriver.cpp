@@ -280,7 +280,7 @@ void DoTiles (void)
     run.heads = BMAllocateHandle (Int32 (SelectionItemCount (run.info, run.items) * sizeof (ElementHead)), ALLCLEAR, 0);
     if (run.heads == nullptr) {
         Release (run);
-        ReportText (GetResString (17));
+        ReportOutOfMemory ();
         return;
     }
     run.suspended = false;

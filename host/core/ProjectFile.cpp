@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace Host {
@@ -313,10 +314,12 @@ bool Given (const json& j, const char* key)
 template <typename T>
 void Unique (const std::vector<T>& items, const char* list)
 {
-    for (size_t i = 0; i < items.size (); ++i)
-        for (size_t k = 0; k < i; ++k)
-            if (items[k].index == items[i].index)
-                Refuse (Item (list, i) + ".index", std::to_string (items[i].index) + " is already " + Item (list, k) + "'s index");
+    std::map<Int16, size_t> first;
+    for (size_t i = 0; i < items.size (); ++i) {
+        auto seen = first.emplace (items[i].index, i);
+        if (!seen.second)
+            Refuse (Item (list, i) + ".index", std::to_string (items[i].index) + " is already " + Item (list, seen.first->second) + "'s index");
+    }
 }
 
 // The parser's depth bound: a file nested deeper is refused while it is

@@ -15,7 +15,7 @@ constexpr std::size_t MaxProjectBytes = std::size_t (64) << 20;
 constexpr int         MaxProjectDepth = 32;   // objects and lists within one another
 
 // The whole of a file of at most maxBytes bytes; false with the reason
-// ("PATH: ...") when it cannot be opened or is larger.
+// (without the path) when it cannot be opened or is larger.
 bool ReadFileText (const std::string& path, std::size_t maxBytes, std::string* text, std::string* error);
 
 // What a project names beside its elements, as written (relative to the

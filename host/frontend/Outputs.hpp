@@ -19,7 +19,6 @@ extern const char* const RidgeMainGuid;
 // A tile-surface or ridge object.
 bool IsTileObject (const Host::Element& e);
 
-
 void PrintEdgeListing (std::FILE* out);
 void PrintSummary (std::FILE* out, const SessionResult& session);
 

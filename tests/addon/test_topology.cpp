@@ -737,5 +737,4 @@ TEST_F (Topology, CrossingEdgesOfTwoPolygonsAreMarkedOnly)
     EXPECT_EQ (Edge (0, { 0, 0, 0 }, { 4, 0, 0 }).connState, UInt32 (EdgeState_Free));
 }
 
-
 }   // namespace
