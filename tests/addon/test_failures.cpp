@@ -55,6 +55,31 @@ public:
         SetUp ();
     }
 
+    // On a fresh host each time: prepare, then act with its n-th allocation
+    // failing, then check what that left, for n = 1, 2, ... until the
+    // failure no longer fires in act (or check returns false, or most runs).
+    template <typename Prepare, typename Act, typename Check>
+    void EachAllocationFailing (Int32 most, Prepare prepare, Act act, Check check)
+    {
+        for (Int32 n = 1; n <= most; ++n) {
+            SCOPED_TRACE (n);
+            Restart ();
+            prepare ();
+            if (HasFatalFailure ())
+                return;
+            GSRootTest::FailAllocationOn (n);
+            act ();
+            bool fired = !GSRootTest::AllocationFailurePending ();
+            GSRootTest::FailAllocationOn (0);
+            if (!fired)
+                return;
+            bool more = check ();
+            ExpectHostAsFound ();
+            if (!more)
+                return;
+        }
+    }
+
     void Load (const char* file)
     {
         std::string error;
@@ -68,6 +93,15 @@ public:
         DGTest::QueueDialog (TileDlg, { DGTest::SelectPopup (19, 2), DGTest::Click (1) });
         DGTest::QueueAlertAnswer (2);
         ExpectHandled (Host::RunCommand (PlaceTilesCmd));
+    }
+
+    // A project tiled up to the edge palette, its reports cleared.
+    void ReviewOpen (const char* file)
+    {
+        Load (file);
+        Command ();
+        ASSERT_TRUE (Host::EdgePaletteOpen ());
+        Host::St ().reports.clear ();
     }
 
     // The menu handler answers 0, or the error of a temporary library it
@@ -318,28 +352,18 @@ TEST_F (Failures, APartWhoseParameterListCannotBeReadPlacesNothingWithItsDefault
 TEST_F (Failures, AnOutlineArrayThatCannotGrowStopsThePlacingWith17)
 {
     bool sawStop = false;
-    for (Int32 n = 1; n <= 400; ++n) {
-        SCOPED_TRACE (n);
-        Restart ();
-        Load ("chimney.json");
-        Command ();
-        ASSERT_TRUE (Host::EdgePaletteOpen ());
-        Host::St ().reports.clear ();
-        GSRootTest::FailAllocationOn (n);
-        Host::PressFinalise ();
-        bool fired = !GSRootTest::AllocationFailurePending ();
-        GSRootTest::FailAllocationOn (0);
-        if (!fired)
-            break;
-        for (const Host::Element* s : Surfaces ())
-            ExpectWholeSurface (s);
-        EXPECT_TRUE (Told ());
-        // (A temporary library that cannot be made sure of for lack of
-        // memory also says 17, but ends only that one placement.)
-        if (Reported (17) == 1 && Reported (55) == 0 && DGTest::Alerts ().empty () && Surfaces ().size () < 2 && Groups ().empty ())
-            sawStop = true;
-        ExpectHostAsFound ();
-    }
+    EachAllocationFailing (
+        400, [this] { ReviewOpen ("chimney.json"); }, [] { Host::PressFinalise (); },
+        [&sawStop] {
+            for (const Host::Element* s : Surfaces ())
+                ExpectWholeSurface (s);
+            EXPECT_TRUE (Told ());
+            // (A temporary library that cannot be made sure of for lack of
+            // memory also says 17, but ends only that one placement.)
+            if (Reported (17) == 1 && Reported (55) == 0 && DGTest::Alerts ().empty () && Surfaces ().size () < 2 && Groups ().empty ())
+                sawStop = true;
+            return true;
+        });
     EXPECT_TRUE (sawStop);
 }
 
@@ -348,30 +372,20 @@ TEST_F (Failures, AnOutlineArrayThatCannotGrowStopsThePlacingWith17)
 TEST_F (Failures, FinalisingThatRunsOutOfMemorySays17Before55)
 {
     int stopped = 0;
-    for (Int32 n = 1; n <= 60; ++n) {
-        SCOPED_TRACE (n);
-        Restart ();
-        Load ("gable-roof.json");
-        Command ();
-        ASSERT_TRUE (Host::EdgePaletteOpen ());
-        Host::St ().reports.clear ();
-        GSRootTest::FailAllocationOn (n);
-        Host::PressFinalise ();
-        bool fired = !GSRootTest::AllocationFailurePending ();
-        GSRootTest::FailAllocationOn (0);
-        if (!fired)
-            break;
-        EXPECT_TRUE (Told ());
-        if (Reported (55) == 1 && DGTest::Alerts ().empty ()) {
-            ++stopped;
-            std::vector<std::string> r = UserReports ();
-            ASSERT_EQ (r.size (), 2u);
-            EXPECT_EQ (r[0], Message (17));
-            EXPECT_TRUE (Host::EdgeSetterObjects ().empty ());
-            EXPECT_TRUE (Surfaces ().empty ());
-        }
-        ExpectHostAsFound ();
-    }
+    EachAllocationFailing (
+        60, [this] { ReviewOpen ("gable-roof.json"); }, [] { Host::PressFinalise (); },
+        [&stopped] {
+            EXPECT_TRUE (Told ());
+            if (Reported (55) == 1 && DGTest::Alerts ().empty ()) {
+                ++stopped;
+                std::vector<std::string> r = UserReports ();
+                EXPECT_EQ (r.size (), 2u);
+                EXPECT_EQ (r.empty () ? std::string () : r[0], Message (17));
+                EXPECT_TRUE (Host::EdgeSetterObjects ().empty ());
+                EXPECT_TRUE (Surfaces ().empty ());
+            }
+            return true;
+        });
     EXPECT_GE (stopped, 2);
 }
 
@@ -466,33 +480,31 @@ TEST_F (Failures, EveryAllocationOfTheTilingRunThatFailsIsTold)
         for (const API_Guid& g : Host::EdgeSetterObjects ())
             edges.push_back (Host::EdgeCount (g));
         int stops = 0;
-        for (Int32 n = 1; n <= 400; ++n) {
-            SCOPED_TRACE (n);
-            Restart ();
-            Load (c.project);
-            c.prepare ();
-            std::vector<std::string> roofs = RoofRecords ();
-            GSRootTest::FailAllocationOn (n);
-            Command ();
-            bool fired = !GSRootTest::AllocationFailurePending ();
-            GSRootTest::FailAllocationOn (0);
-            if (!fired)
-                break;
-            EXPECT_EQ (Reported (66), 0);
-            if (Host::EdgePaletteOpen ()) {
-                std::vector<Int32> now;
-                for (const API_Guid& g : Host::EdgeSetterObjects ())
-                    now.push_back (Host::EdgeCount (g));
-                EXPECT_EQ (now, edges);
-                DGTest::ClosePalette (EdgePalette);
-            } else {
-                ++stops;
-                EXPECT_TRUE (SaidOutOfMemory ());
-                EXPECT_EQ (RoofPlanes.planeCount, 0u);
-            }
-            EXPECT_EQ (RoofRecords (), roofs);
-            ExpectHostAsFound ();
-        }
+        std::vector<std::string> roofs;
+        EachAllocationFailing (
+            400,
+            [this, &c, &roofs] {
+                Load (c.project);
+                c.prepare ();
+                roofs = RoofRecords ();
+            },
+            [] { Command (); },
+            [&stops, &edges, &roofs] {
+                EXPECT_EQ (Reported (66), 0);
+                if (Host::EdgePaletteOpen ()) {
+                    std::vector<Int32> now;
+                    for (const API_Guid& g : Host::EdgeSetterObjects ())
+                        now.push_back (Host::EdgeCount (g));
+                    EXPECT_EQ (now, edges);
+                    DGTest::ClosePalette (EdgePalette);
+                } else {
+                    ++stops;
+                    EXPECT_TRUE (SaidOutOfMemory ());
+                    EXPECT_EQ (RoofPlanes.planeCount, 0u);
+                }
+                EXPECT_EQ (RoofRecords (), roofs);
+                return true;
+            });
         EXPECT_GT (stops, 0);
     }
 }
@@ -518,27 +530,25 @@ TEST_F (Failures, AChangeBracketThatDoesNotOpenIsNotClosedAndTheWorkGoesOn)
 TEST_F (Failures, TheFaultyRoofDialogWithoutMemoryKeepsTheSelectionAndSays17)
 {
     bool saw = false;
-    for (Int32 n = 1; n <= 20 && !saw; ++n) {
-        SCOPED_TRACE (n);
-        Restart ();
-        Host::AddMaterial (1, "Cserép");
-        API_Guid wall = Host::AddElement (ElemType_Wall);
-        API_Guid roof = Host::AddRoof ({ Host::RoofTopPlane { { { { 0, 0, 5 }, { 2, 0, 3 }, { 2, 3, 3 }, { 0, 3, 5 } } } } });
-        Host::Select ({ wall, roof });
-        DGTest::QueueDialog (TopMaterialDlg, { DGTest::Click (1) });
-        GSRootTest::FailAllocationOn (n);
-        Command ();
-        bool fired = !GSRootTest::AllocationFailurePending ();
-        GSRootTest::FailAllocationOn (0);
-        if (!fired)
-            break;
-        if (MessagesTo (TopMaterialDlg, DG_MSG_INIT) == 1 && Reported (17) == 1) {
-            saw = true;
-            EXPECT_EQ (Host::St ().project.selection, (std::vector<API_Guid> { wall, roof }));
-            EXPECT_EQ (UserReports ().size (), 1u);
-        }
-        ExpectHostAsFound ();
-    }
+    API_Guid wall = NullGuid, roof = NullGuid;
+    EachAllocationFailing (
+        20,
+        [&wall, &roof] {
+            Host::AddMaterial (1, "Cserép");
+            wall = Host::AddElement (ElemType_Wall);
+            roof = Host::AddRoof ({ Host::RoofTopPlane { { { { 0, 0, 5 }, { 2, 0, 3 }, { 2, 3, 3 }, { 0, 3, 5 } } } } });
+            Host::Select ({ wall, roof });
+            DGTest::QueueDialog (TopMaterialDlg, { DGTest::Click (1) });
+        },
+        [] { Command (); },
+        [&saw, &wall, &roof] {
+            if (MessagesTo (TopMaterialDlg, DG_MSG_INIT) == 1 && Reported (17) == 1) {
+                saw = true;
+                EXPECT_EQ (Host::St ().project.selection, (std::vector<API_Guid> { wall, roof }));
+                EXPECT_EQ (UserReports ().size (), 1u);
+            }
+            return !saw;
+        });
     EXPECT_TRUE (saw);
 }
 
@@ -623,28 +633,21 @@ TEST_F (Modifying, SelectedObjectsThatCannotBeReadBeforeTheDialogStopTheCommandW
 TEST_F (Modifying, ASurfaceGetsItsNewTypeAndLosesItsAccessoriesTogetherOrNotAtAll)
 {
     bool sawUnchanged = false;
-    for (Int32 n = 1; n <= 100; ++n) {
-        SCOPED_TRACE (n);
-        Restart ();
-        TiledGable ();
-        GSRootTest::FailAllocationOn (n);
-        Modify ();
-        bool fired = !GSRootTest::AllocationFailurePending ();
-        GSRootTest::FailAllocationOn (0);
-        if (!fired)
-            break;
-        bool newType = Text (Object (front), "fam") == "hullam";
-        const Host::Element* e = Object (front);
-        EXPECT_EQ (Param (e, "num_acc").scalar.num, newType ? 0.0 : 1.0);
-        ASSERT_EQ (Param (e, "cod_acc").cells.size (), 1u);
-        EXPECT_EQ (Param (e, "cod_acc").cells[0].text, newType ? "" : "kibuvo");
-        EXPECT_EQ (Param (e, "acces").NumAt (1, 2), newType ? 0.0 : 4.0);
-        if (!newType) {
-            sawUnchanged = true;
-            EXPECT_TRUE (SaidOutOfMemory ());
-        }
-        ExpectHostAsFound ();
-    }
+    EachAllocationFailing (
+        100, [this] { TiledGable (); }, [this] { Modify (); },
+        [this, &sawUnchanged] {
+            bool newType = Text (Object (front), "fam") == "hullam";
+            const Host::Element* e = Object (front);
+            EXPECT_EQ (Param (e, "num_acc").scalar.num, newType ? 0.0 : 1.0);
+            EXPECT_EQ (Param (e, "cod_acc").cells.size (), 1u);
+            EXPECT_EQ (Param (e, "cod_acc").cells.empty () ? std::string () : Param (e, "cod_acc").cells[0].text, newType ? "" : "kibuvo");
+            EXPECT_EQ (Param (e, "acces").NumAt (1, 2), newType ? 0.0 : 4.0);
+            if (!newType) {
+                sawUnchanged = true;
+                EXPECT_TRUE (SaidOutOfMemory ());
+            }
+            return true;
+        });
     EXPECT_TRUE (sawUnchanged);
 }
 

@@ -6,6 +6,7 @@
 #   EXPECT                           regular expressions, separated by @@, that the
 #                                    output (stdout and stderr) must match
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_matches.cmake)
 
 string(REPLACE "|" ";" args "${ARGS}")
 execute_process(COMMAND ${EMULATOR} ${FRONTEND} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -25,9 +26,4 @@ endif()
 if(text MATCHES "runtime error:|Sanitizer")
     message(FATAL_ERROR "a sanitizer report")
 endif()
-string(REPLACE "@@" ";" patterns "${EXPECT}")
-foreach(pattern IN LISTS patterns)
-    if(NOT text MATCHES "${pattern}")
-        message(FATAL_ERROR "the output does not match \"${pattern}\"")
-    endif()
-endforeach()
+expect_matches("${text}" "the output" "${EXPECT}")

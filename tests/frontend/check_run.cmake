@@ -16,15 +16,7 @@
 #   EXPECT_JSON                      the same for the resulting project
 cmake_minimum_required(VERSION 3.20)
 
-# Fails unless text matches every one of the @@-separated patterns.
-function(expect_matches text what patterns)
-    string(REPLACE "@@" ";" patterns "${patterns}")
-    foreach(pattern IN LISTS patterns)
-        if(NOT text MATCHES "${pattern}")
-            message(FATAL_ERROR "${what} does not match \"${pattern}\"")
-        endif()
-    endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/expect_matches.cmake)
 
 set(args ${PROJECT} --out ${OUT})
 if(SCRIPT)
