@@ -4,6 +4,10 @@
 #include "MenuDispatch.hpp"
 #include "Messages.hpp"
 #include "DGTest.hpp"
+#include "HostSession.hpp"
+#include "LibraryParts.hpp"
+#include "ProjectFile.hpp"
+#include "tools/Dummies.hpp"
 
 namespace AddOnTest {
 
@@ -59,6 +63,26 @@ void AddOn::TearDown ()
         ADD_FAILURE () << "host misuse: " << e;
     for (const DGTest::Problem& p : DGTest::Problems ())
         ADD_FAILURE () << "dialog problem in " << p.call << ": " << p.detail;
+}
+
+void WithParts::SetUp ()
+{
+    AddOn::SetUp ();
+    std::string error;
+    ASSERT_GT (Host::RegisterModuleParts (OwnResourceModule (), &error), 0) << error;
+}
+
+void WithParts::TearDown ()
+{
+    if (Host::EdgePaletteOpen ())
+        DGTest::ClosePalette (EdgePalette);
+    AddOn::TearDown ();
+}
+
+void WithParts::Load (const char* file)
+{
+    std::string error;
+    ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + file, &error)) << error;
 }
 
 }   // namespace AddOnTest

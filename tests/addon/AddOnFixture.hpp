@@ -23,6 +23,17 @@ protected:
     Int32 ptrs = 0;
 };
 
+// The same, with the module's own parts (the edge-setter) registered, for
+// the tests that tile; a palette a test left open goes with the host.
+class WithParts : public AddOn {
+protected:
+    void SetUp () override;
+    void TearDown () override;
+
+    // A sample project of examples/ loaded into the host.
+    void Load (const char* file);
+};
+
 }   // namespace AddOnTest
 
 #endif

@@ -31,21 +31,12 @@ std::string Utf8 (const std::string& text)
     return GS::UniString (text.c_str (), CC_Default).ToUtf8 ();
 }
 
-class Failures : public AddOnTest::AddOn {
+class Failures : public AddOnTest::WithParts {
 public:
-    void SetUp () override
-    {
-        AddOnTest::AddOn::SetUp ();
-        std::string error;
-        ASSERT_GT (Host::RegisterModuleParts (OwnResourceModule (), &error), 0) << error;
-    }
-
     void TearDown () override
     {
-        if (Host::EdgePaletteOpen ())
-            DGTest::ClosePalette (EdgePalette);
         GSRootTest::FailAllocationOn (0);
-        AddOnTest::AddOn::TearDown ();
+        AddOnTest::WithParts::TearDown ();
     }
 
     // A fresh host and add-on, for tests that run the same steps many times.
@@ -78,12 +69,6 @@ public:
             if (!more)
                 return;
         }
-    }
-
-    void Load (const char* file)
-    {
-        std::string error;
-        ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + file, &error)) << error;
     }
 
     // The roof-tiling command with the catalogue's defaults and a snow-guard

@@ -39,28 +39,8 @@ API_Coord3D P (double x, double y, double z)
     return API_Coord3D { x, y, z };
 }
 
-class Tiling : public AddOnTest::AddOn {
+class Tiling : public AddOnTest::WithParts {
 public:
-    void SetUp () override
-    {
-        AddOnTest::AddOn::SetUp ();
-        std::string error;
-        ASSERT_GT (Host::RegisterModuleParts (OwnResourceModule (), &error), 0) << error;
-    }
-
-    void TearDown () override
-    {
-        // A palette a test left open goes with the host.
-        if (Host::EdgePaletteOpen ())
-            DGTest::ClosePalette (EdgePalette);
-        AddOnTest::AddOn::TearDown ();
-    }
-
-    void Load (const char* file)
-    {
-        std::string error;
-        ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + file, &error)) << error;
-    }
 
     // The roof-tiling command with the catalogue's defaults and a snow-guard
     // mode that lets OK through; "Igen" to a foil warning.
