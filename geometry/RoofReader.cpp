@@ -53,7 +53,7 @@ struct Reading {
     API_Guid             roofGuid;
     API_Guid             tilesGuid;
     ElementRecord        roof;
-    Int16                topMaterial = 0;          // T
+    Int16                topMaterial = 0;          // the top surface's material, 0 when none tells it apart
     char                 topName[256] = {};
     RoofMaterial         saved[3] = {};
     bool                 modified = false;
@@ -88,7 +88,7 @@ void ClearPadding (RoofMaterial* m)
 #endif
 }
 
-// Rule F: puts the roof's materials back and releases the work lists;
+// Puts back the materials the reading changed and releases the work lists;
 // reports the failure err when asked (17 when the memory ran out, else 66).
 void RestoreRoofMaterials (Reading& r, bool report, GSErrCode err = NoError)
 {
@@ -110,7 +110,8 @@ void RestoreRoofMaterials (Reading& r, bool report, GSErrCode err = NoError)
         HostReportText (FailureText (err, 66), true);
 }
 
-// Rule G: the top surface cannot be told apart.
+// The roof's top surface cannot be told from its sides and bottom: the user
+// is told so and may have the roof selected to mend it.
 GSErrCode FaultyRoof (Reading& r)
 {
     if (OpenModalDialog (TopMaterialDlg, TopMaterialDlg_Handler, DGUserData (r.roof.roof.idText)) == 1) {
@@ -129,7 +130,8 @@ GSErrCode FaultyRoof (Reading& r)
     return APIERR_GENERAL;
 }
 
-// Rule A: the material that tells the top surface apart, or 0.
+// The material that tells the top surface apart from the side and bottom
+// ones (overridden, or unlike the building materials' own), or 0.
 GSErrCode FindTopMaterial (Reading& r)
 {
     const RoofPart& roof = r.roof.roof;
@@ -188,8 +190,8 @@ GSErrCode FindTopMaterial (Reading& r)
     return NoError;
 }
 
-// Rule B: three different materials for the top, side and bottom surfaces
-// for the time of the reading. Returns 0, a host error to pass on, or 1 for
+// Gives the top, side and bottom surfaces three different materials for the
+// time of the reading, so that the 3D model tells the top polygons apart. Returns 0, a host error to pass on, or 1 for
 // the faulty-roof dialog.
 GSErrCode MakeTopDistinct (Reading& r)
 {
@@ -250,7 +252,8 @@ GSErrCode FetchPoint (Int32 type, Int32 index, Point3* p)
     return err;
 }
 
-// Rule C: the outline of one polygon into the work lists.
+// The outline of one top polygon into the work lists: its vertices in order,
+// without repeats, and where each of its contours ends.
 GSErrCode CollectOutline (Reading& r, Int32 firstEdge, Int32 lastEdge)
 {
     UInt32 m = UInt32 (lastEdge - firstEdge + 1);
@@ -311,7 +314,8 @@ void FreeArrays (RoofPlane& plane)
     BMKillHandle (reinterpret_cast<GSHandle*> (&plane.edgeKinds));
 }
 
-// Rule E: frame, levels and pitch of a plane.
+// The plane's frame (origin, reference line, direction), its levels
+// relative to the current story, and its pitch from the normal.
 GSErrCode SetFrame (RoofPlane& plane, const Point3& p0, const Point3& n, double* refAngle)
 {
     plane.originX = p0.x;
@@ -354,7 +358,8 @@ GSErrCode SetFrame (RoofPlane& plane, const Point3& p0, const Point3& n, double*
     return NoError;
 }
 
-// Rule D: one more plane from the collected outline.
+// One more plane from the collected outline: its arrays, its frame, its
+// vertices in plan and in the plane's own coordinates, and its slope area.
 GSErrCode AppendPlane (Reading& r, const Point3& normal)
 {
     UInt32 i = RoofPlanes.planeCount;

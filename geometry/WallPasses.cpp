@@ -378,8 +378,9 @@ bool EdgeFallsTowardsLine (UInt32 p, UInt32 j, const API_Coord& lineStart, const
         ++closing;
     UInt32 points = closing - first;
 
-    // C: the first vertex after B, round the contour once, that turns away
-    // from the edge's direction; points on B itself give no direction.
+    // C, the corner that shows which side the surface lies on: the first
+    // vertex after B, round the contour once, whose direction from B differs
+    // from the edge's own; points on B itself give no direction.
     UInt32 at = j + 1 == closing ? first : j + 1;
     bool found = false;
     API_Coord3D C {};
@@ -415,8 +416,9 @@ bool EdgeFallsTowardsLine (UInt32 p, UInt32 j, const API_Coord& lineStart, const
     if (std::fabs (across) < ParallelSine * PlanLength (fx, fy))
         return false;
 
-    // W: C when the outline turns left at B; otherwise, or when C lies on the
-    // line, a point on the surface's side of the edge (its left).
+    // The point w to fall from: C when the outline turns left at B (K, the
+    // turn there, is at most a half turn); otherwise, or when C lies on the
+    // line, a point just left of the edge's start, on the surface's side.
     double K = Pi - PlanDirection (b, PlanOf (C)) + d0;
     while (K < 0.0)
         K += TwoPi;
@@ -427,7 +429,8 @@ bool EdgeFallsTowardsLine (UInt32 p, UInt32 j, const API_Coord& lineStart, const
     if (K > Pi || offLine < OnLineDistance)
         w = API_Coord { a.x - ey / el, a.y + ex / el };
 
-    // H: where the line through W along the fall meets the obstacle line.
+    // h, where the fall line through w meets the obstacle line: the plane
+    // falls towards the line when h lies downhill of w.
     double t = Cross (lineStart.x - w.x, lineStart.y - w.y, lx, ly) / Cross (fx, fy, lx, ly);
     API_Coord h { w.x + t * fx, w.y + t * fy };
     return AngleGap (PlanDirection (API_Coord { 0.0, 0.0 }, API_Coord { fx, fy }), PlanDirection (w, h)) < DownhillAngle;

@@ -216,7 +216,9 @@ Int16 OpenPalette ()
 #endif
 }
 
-// Steps 7 to 14: from the ungrouping to the placed edge-setters.
+// From the ungrouping of the roofs to the placed edge-setters: groups off,
+// roofs ungrouped, edges classified and split by walls and fills, the old
+// edge-setters replaced by new ones.
 Step PrepareReview (TilingRun& run)
 {
     if (run.suspended) {

@@ -23,6 +23,7 @@ struct CallRecord {
     std::string operation;
     std::string selector;   // four characters, or empty
     bool        contextOk;  // the host context the add-on was initialised with
+    GSErrCode   answer = NoError;   // what the operation returned
 };
 
 struct MenuRecord {
@@ -128,6 +129,7 @@ struct State {
     std::map<Int16, MenuCommandHandler> menuHandlers;   // by menu string-list id
     int keepLoadedCalls = 0;
     int rebuiltObjects = 0;                            // 'RPAS' calls
+    std::vector<std::vector<API_Guid>> groupCalls;     // each 'GRUP' call's heads, as they came
     int builtRoofModels = 0;                           // roofs whose 3D bodies were (re)built
     int openBrackets = 0;
     int closedBrackets = 0;
@@ -176,6 +178,9 @@ HostContextPtr Context ();
 // injected fault's code, or 0.
 GSErrCode Enter (const char* operation, HostContextPtr ctx, Int32 selector = 0, bool needsContext = true);
 std::string SelectorText (Int32 selector);
+// An error code as the host's interface names it ("APIERR_BADINDEX"), or in
+// hex where it has no name.
+std::string ErrorText (GSErrCode code);
 
 // Counts calls of an operation (with a selector: only those).
 int CallCount (const std::string& operation, const std::string& selector = std::string ());

@@ -136,6 +136,9 @@ GSErrCode ElementTool (HostContextPtr ctx, ElementHead* heads, Int32 count, Int3
         return NoError;
     }
     if (selector == Sel_Group) {
+        St ().groupCalls.emplace_back ();
+        for (Int32 i = 0; i < count; ++i)
+            St ().groupCalls.back ().push_back (heads[i].guid);
         if (targets.size () < 2)
             return APIERR_BADPARS;
         Int32 id = NextGroupId ();

@@ -7,6 +7,7 @@
 #include "LibraryParts.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Host {
 
@@ -81,6 +82,23 @@ GSErrCode Enter (const char* operation, HostContextPtr ctx, Int32 selector, bool
         }
     }
     return NoError;
+}
+
+void NoteAnswer (size_t record, GSErrCode answer)
+{
+    std::vector<CallRecord>& calls = St ().calls;
+    if (record < calls.size ())
+        calls[record].answer = answer;
+}
+
+std::string ErrorText (GSErrCode code)
+{
+    for (const ApiErrorNameEntry& e : ApiErrorNames)
+        if (e.code == code)
+            return e.name;
+    char hex[16];
+    std::snprintf (hex, sizeof hex, "0x%08X", unsigned (UInt32 (code)));
+    return hex;
 }
 
 int CallCount (const std::string& operation, const std::string& selector)

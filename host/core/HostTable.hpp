@@ -8,14 +8,34 @@ namespace Host {
 
 bool SlotLeftEmpty (const char* name);
 
-template <typename Fn>
-void Put (HostFuncTable* table, HostSlot slot, const char* name, Fn fn)
+// Notes what an operation returned on the call record its entry made.
+void NoteAnswer (size_t record, GSErrCode answer);
+
+// Every operation in the table is called through this, so that the call log
+// holds each call's answer. Each operation logs itself first of all on
+// entry, so the first record made during the call is its own.
+template <typename Fn, Fn F>
+struct Answering;
+
+template <typename... Args, GSErrCode (*F) (Args...)>
+struct Answering<GSErrCode (*) (Args...), F> {
+    static GSErrCode Call (Args... args)
+    {
+        size_t record = St ().calls.size ();
+        GSErrCode answer = F (args...);
+        NoteAnswer (record, answer);
+        return answer;
+    }
+};
+
+template <typename Fn, Fn F>
+void Put (HostFuncTable* table, HostSlot slot, const char* name)
 {
     if (!SlotLeftEmpty (name))
-        table->slots[static_cast<int> (slot)] = reinterpret_cast<HostFuncPtr> (fn);
+        table->slots[static_cast<int> (slot)] = reinterpret_cast<HostFuncPtr> (&Answering<Fn, F>::Call);
 }
 
-#define SDV_PUT(table, name, fn) Put<HostFn::name> (table, HostSlot::name, #name, fn)
+#define SDV_PUT(table, name, fn) Put<HostFn::name, fn> (table, HostSlot::name, #name)
 
 // Returns the injected fault's code from the operation that calls it.
 #define SDV_ENTER(name, ctx, sel)                          \

@@ -234,9 +234,14 @@ RunResult RunOn (const Options& o, std::FILE* out)
         std::fprintf (stderr, "session stopped at %s\n", r.session.error.c_str ());
         r.exitCode = ExitFailed;
     }
-    if (r.session.tilingSilent)
-        std::fprintf (out, "The roof-tiling command did nothing at all (no palette, dialog, report, alert or change of the project): "
-                           "this add-on does not tile yet.\n");
+    if (r.session.tilingSilent) {
+        std::fprintf (out, "The roof-tiling command showed nothing and changed nothing (no palette, dialog, report, alert or "
+                           "change of the project).\n");
+        if (!r.session.silentTilingFailures.empty ())
+            std::fprintf (out, "Host calls that answered an error during it:\n");
+        for (const std::string& call : r.session.silentTilingFailures)
+            std::fprintf (out, "  %s\n", call.c_str ());
+    }
     if (o.listing)
         PrintEdgeListing (out);
     PrintSummary (out, r.session);

@@ -28,7 +28,7 @@ struct Options {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;                // load, session, output or host-interface failure
 constexpr int ExitUsage = 2;
-constexpr int ExitNoTiling = 3;              // the session only tiled, and the tiling did nothing at all (not built)
+constexpr int ExitNoTiling = 3;              // the session only tiled, and the tiling showed and changed nothing
 
 // Bounds of what the front end reads beside the project (whose own bound is
 // the project loader's).

@@ -6,6 +6,7 @@
 #include "HostSession.hpp"
 #include "Outputs.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -483,7 +484,7 @@ struct Runner {
     std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
     std::vector<API_Coord>                     moves;            // cursor positions of the next point input
     int                                        answers = 0;      // alert answers queued
-    int                                        silentTilings = 0; // tiling commands that did nothing at all
+    int                                        silentTilings = 0; // tiling commands that showed and changed nothing
     bool                                       tilingWorked = false;
     bool                                       otherCommands = false;
     size_t                                     alertsBefore = 0; // alerts shown before the first answer
@@ -579,15 +580,17 @@ struct Runner {
                 result.planesRead += planes;
             }
         }
-        // Every way the tiling can end shows or changes something, unless
-        // this add-on build does not tile at all; a cancelled tile dialog
-        // says nothing either way.
+        // A tiling that shows and changes nothing beside its tile dialog is
+        // silent (a host call that failed where the add-on stops without a
+        // word); a cancelled tile dialog says nothing either way.
         if (s.id != TilesCommand)
             otherCommands = true;
         else if (ShowedOrChanged (reports, alerts, messages, calls))
             tilingWorked = true;
-        else if (ok || !opened)
+        else if (ok || !opened) {
             ++silentTilings;
+            NoteFailedCalls (calls);
+        }
         if (echo != nullptr)
             std::fprintf (echo, "  result %d\n", int (err));
         for (Int16 id : { TileDialog, Int16 (32505), Int16 (32501), Int16 (32503) }) {
@@ -597,6 +600,21 @@ struct Runner {
                                            " did not open for " + std::to_string (left) + " queued script(s)");
         }
         return true;
+    }
+
+    // The host calls since 'from' that answered an error, each once.
+    void NoteFailedCalls (size_t from)
+    {
+        const std::vector<Host::CallRecord>& log = Host::St ().calls;
+        std::vector<std::string>& failed = result.silentTilingFailures;
+        for (size_t i = from; i < log.size (); ++i) {
+            if (log[i].answer == NoError)
+                continue;
+            std::string call = log[i].selector.empty () ? log[i].operation : log[i].operation + ":" + log[i].selector;
+            call += " answered " + Host::ErrorText (log[i].answer);
+            if (std::find (failed.begin (), failed.end (), call) == failed.end ())
+                failed.push_back (call);
+        }
     }
 
     bool TilingSilent () const

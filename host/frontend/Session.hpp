@@ -54,6 +54,9 @@ struct SessionResult {
     // or changed anything beside its tile dialog (no palette, report, alert
     // but the foil warning, other dialog, or change of elements or selection).
     bool        tilingSilent = false;
+    // The host calls that answered an error during those silent tilings
+    // ("HostAttributeGet answered APIERR_BADINDEX").
+    std::vector<std::string> silentTilingFailures;
 };
 
 // Runs the steps against the loaded add-on; each step is echoed to 'echo'

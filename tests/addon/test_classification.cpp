@@ -66,7 +66,7 @@ const RuleCase ruleCases[] = {
     { "same falls, concave exactly 170", 2, 1, 4, 4, 170, 0, 0, South60, true, South30, 32, 11 },
     { "level valley of planes falling towards each other", 2, 1, 2, 4, 120, 0, 0, North30, true, South30, 111, 0 },
     { "shared level edge without a valid partner", 2, 1, 2, 4, 120, 0, 0, South30, false, {}, 111, 0 },
-    { "level planes with the premise of a level edge", 2, 1, 2, 1, 180, 0, 0, Up, true, Up, 32, 11 },
+    { "level planes on an edge flagged level", 2, 1, 2, 1, 180, 0, 0, Up, true, Up, 32, 11 },
     { "level planes as the engine flags them", 2, 3, 2, 1, 180, 0, 0, Up, true, Up, 43, 14 },
     { "hip", 2, 5, 0, 3, 240, 0, 0, South30, true, North30, 41, 12 },
     { "valley", 2, 5, 0, 4, 120, 0, 0, South30, true, North30, 42, 13 },

@@ -18,8 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -87,6 +89,17 @@ protected:
 };
 
 const std::vector<std::vector<EdgeCode>> GableCodes = { { 11, 21, 31, 21 }, { 31, 21, 11, 21 } };
+
+// A sample project changed by 'edit', written where the tests may write.
+std::string EditedSample (const char* file, const std::string& name, const std::function<void (nlohmann::json&)>& edit)
+{
+    std::ifstream in (std::string (SDV_EXAMPLES_DIR) + "/" + file);
+    nlohmann::json project = nlohmann::json::parse (in);
+    edit (project);
+    std::string path = ::testing::TempDir () + "sdv-" + name + ".json";
+    std::ofstream (path) << project.dump ();
+    return path;
+}
 
 // Every field its own value, none a part's default, so that a parameter
 // written from another field, or not at all, shows.
@@ -226,30 +239,59 @@ TEST_F (Placement, AHipRoofGetsHipJunctionsAndFreeFeet)
     EXPECT_EQ (members, 10);
 }
 
-// The hip sample with its west ridge end moved towards the eaves, so that
-// the west hips leave the ridge at 120 degrees in plan.
-TEST_F (Placement, AHipEndAt120DegreesGetsNoJunction)
+// A ridge end meeting two hips gets the hip junction only when the hips are
+// square to each other in plan and each leaves the ridge at 135 degrees,
+// both within 10 degrees. The hip sample's east end stays as it is (3).
+TEST_F (Placement, AHipJunctionNeedsSquareHipsEachAt135DegreesFromTheRidge)
 {
-    std::ifstream in (std::string (SDV_EXAMPLES_DIR) + "/hip-roof.json");
-    nlohmann::json project = nlohmann::json::parse (in);
-    const double west = 5.0 / std::tan (60.0 * Pi / 180.0);
-    for (auto& plane : project["roofs"][0]["planes"])
-        for (auto& point : plane["contours"][0])
-            if (point[0] == 5 && point[1] == 5)
-                point[0] = west;
-    std::string path = ::testing::TempDir () + "sdv-hip-120.json";
-    std::ofstream (path) << project.dump ();
-    ReadProject (path, HipCodes);
-    GroupRoofTiles ();
-    int ridges = 0;
-    for (const Host::Element* r : Objects ("Vorlan_kup")) {
-        if (std::fabs (Num (r, "ZZYZX")) > 1e-9)
-            continue;
-        ++ridges;
-        std::multiset<double> ends = { Num (r, "stat1"), Num (r, "stat2") };
-        EXPECT_EQ (ends, (std::multiset<double> { 0.0, 3.0 }));
+    struct Case {
+        const char* name;
+        double      ridgeWestX;   // the west ridge end, (5, 5) in the sample
+        double      skew;         // degrees the west hips turn together, about the west end
+        double      westEnd;      // the west end's treatment
+    };
+    const Case cases[] = {
+        // Moved towards the eaves: both hips at 120 degrees from the ridge,
+        // 120 degrees from each other.
+        { "symmetric at 120", 5.0 / std::tan (60.0 * Pi / 180.0), 0.0, 0.0 },
+        { "square, at 127 and 143", 5.0, 8.0, 3.0 },
+        { "square, at 123 and 147", 5.0, 12.0, 0.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        // The west eaves corners on the hips from the west end, at 135 + skew
+        // and 135 - skew degrees from the ridge: 90 degrees apart in plan.
+        const double q = c.ridgeWestX;
+        const double south = c.skew == 0.0 ? 0.0 : q + 5.0 / std::tan ((135.0 + c.skew) * Pi / 180.0);
+        const double north = c.skew == 0.0 ? 0.0 : q + 5.0 / std::tan ((135.0 - c.skew) * Pi / 180.0);
+        std::string path = EditedSample ("hip-roof.json", std::string ("hip-") + c.name, [&] (nlohmann::json& project) {
+            for (auto& plane : project["roofs"][0]["planes"]) {
+                for (auto& point : plane["contours"][0]) {
+                    if (point[0] == 5 && point[1] == 5)
+                        point[0] = q;
+                    else if (point[0] == 0 && point[1] == 0)
+                        point[0] = south;
+                    else if (point[0] == 0 && point[1] == 10)
+                        point[0] = north;
+                }
+            }
+        });
+        Host::St ().project.elements.clear ();
+        ReadProject (path, HipCodes);
+        GroupRoofTiles ();
+        int ridges = 0;
+        for (const Host::Element* r : Objects ("Vorlan_kup")) {
+            if (std::fabs (Num (r, "ZZYZX")) > 1e-9)
+                continue;
+            ++ridges;
+            // stat1 belongs to the end the object stands on.
+            bool standsWest = std::fabs (r->record.object.pos.x - q) < 1e-9;
+            EXPECT_EQ (Num (r, standsWest ? "stat1" : "stat2"), c.westEnd);
+            EXPECT_EQ (Num (r, standsWest ? "stat2" : "stat1"), 3.0);
+        }
+        EXPECT_EQ (ridges, 1);
+        FreeRoofPlanes ();
     }
-    EXPECT_EQ (ridges, 1);
 }
 
 TEST_F (Placement, NodesAreNegatedOnTurnedPlanesOnly)
@@ -416,39 +458,71 @@ TEST_F (Placement, EndTreatmentsOfFreeEndsAndShedRidges)
 }
 
 // The samples read and classified here, as a tiling run leaves them for the
-// placement.
+// placement. The host gets one grouping list per roof: the roof, then each
+// plane's surface with the objects on its edges, so that an object shared by
+// two planes is listed twice.
 TEST_F (Placement, TheClassifiedSamplesGetTheirRidgeObjectsAndGroups)
 {
+    // Both planes' contours start at an end of the ridge: it is the closing
+    // edge (last vertex back to the first) of each.
+    const std::string closingRidge = EditedSample ("gable-roof.json", "gable-closing-ridge", [] (nlohmann::json& project) {
+        auto& planes = project["roofs"][0]["planes"];
+        planes[0]["contours"][0] = nlohmann::json::parse ("[[0, 4, 5], [0, 0, 3], [10, 0, 3], [10, 4, 5]]");
+        planes[1]["contours"][0] = nlohmann::json::parse ("[[10, 4, 5], [10, 8, 3], [0, 8, 3], [0, 4, 5]]");
+    });
     struct Case {
-        const char* file;
+        std::string path;
         size_t      surfaces, ridges;
         std::multiset<std::pair<double, double>> ends;   // stat1, stat2 of every ridge object
+        bool        ridgeCloses;                         // the ridge object is on each plane's closing edge
     };
     const Case cases[] = {
-        { "gable-roof.json", 2, 1, { { 1, 1 } } },
-        { "hip-roof.json", 4, 5, { { 3, 3 }, { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 } } },
+        { std::string (SDV_EXAMPLES_DIR) + "/gable-roof.json", 2, 1, { { 1, 1 } }, false },
+        { std::string (SDV_EXAMPLES_DIR) + "/hip-roof.json", 4, 5, { { 3, 3 }, { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 } }, false },
+        { closingRidge, 2, 1, { { 1, 1 } }, true },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE (c.path);
         Host::St ().project.elements.clear ();
+        Host::St ().groupCalls.clear ();
         std::string error;
-        ASSERT_TRUE (Host::LoadProject (std::string (SDV_EXAMPLES_DIR) + "/" + c.file, &error)) << error;
+        ASSERT_TRUE (Host::LoadProject (c.path, &error)) << error;
         for (const Host::Element& e : Host::St ().project.elements)
             if (e.Type () == ElemType_Roof)
                 roof = e.Guid ();
         ASSERT_EQ (ReadRoofPlanes (roof, NullGuid), NoError);
-        ASSERT_TRUE (ClassifyRoofEdges ()) << c.file;
+        ASSERT_TRUE (ClassifyRoofEdges ());
         GroupRoofTiles ();
-        EXPECT_EQ (Objects ("Vorlan_0").size (), c.surfaces) << c.file;
+        auto surfaces = Objects ("Vorlan_0");
+        auto ridges = Objects ("Vorlan_kup");
+        EXPECT_EQ (surfaces.size (), c.surfaces);
+        EXPECT_EQ (ridges.size (), c.ridges);
         std::multiset<std::pair<double, double>> ends;
-        for (const Host::Element* r : Objects ("Vorlan_kup"))
+        for (const Host::Element* r : ridges)
             ends.insert ({ Num (r, "stat1"), Num (r, "stat2") });
-        EXPECT_EQ (ends, c.ends) << c.file;
+        EXPECT_EQ (ends, c.ends);
         Int32 group = Host::FindElement (roof)->record.header.groupId;
         EXPECT_NE (group, 0);
         size_t members = 0;
         for (const Host::Element& e : Host::St ().project.elements)
             members += e.record.header.groupId == group ? 1 : 0;
-        EXPECT_EQ (members, 1 + c.surfaces + c.ridges) << c.file;
+        EXPECT_EQ (members, 1 + c.surfaces + c.ridges);
+
+        ASSERT_EQ (Host::St ().groupCalls.size (), 1u);
+        const std::vector<API_Guid>& listed = Host::St ().groupCalls[0];
+        ASSERT_EQ (listed.size (), 1 + c.surfaces + 2 * c.ridges);
+        EXPECT_EQ (listed[0], roof);
+        for (const Host::Element* e : surfaces)
+            EXPECT_EQ (std::count (listed.begin (), listed.end (), e->Guid ()), 1);
+        for (const Host::Element* e : ridges)
+            EXPECT_EQ (std::count (listed.begin (), listed.end (), e->Guid ()), 2);
+        if (c.ridgeCloses) {
+            for (UInt32 i = 0; i < RoofPlanes.planeCount; ++i) {
+                const RoofPlane& p = (*RoofPlanes.planes)[i];
+                ASSERT_EQ (p.vertexCount, 5u);
+                EXPECT_EQ ((*p.edgeElementGuids)[3], ridges[0]->Guid ()) << "plane " << i;
+            }
+        }
         FreeRoofPlanes ();
     }
 }

@@ -232,7 +232,7 @@ TEST (DihedralAngle, DependsOnTheEdgeRunningAlongTheNormalsCrossProduct)
     const double t = 0.018, u = 0.0195;   // 1 - cos: 1.62e-4 and 1.90e-4
     struct Case { API_Coord3D p, q; double want; };
     const Case cases[] = {
-        { { 0, 0, 0 }, { 1, 0, 0 }, Pi / 2 },                                     // P - Q along -x
+        { { 0, 0, 0 }, { 1, 0, 0 }, Pi / 2 },                                     // p - q along -x
         { { 1, 0, 0 }, { 0, 0, 0 }, 3 * Pi / 2 },                                 // against it
         { { 0, 0, 0 }, { 0, 1, 0 }, 3 * Pi / 2 },                                 // square to it
         { { 0, 0, 0 }, { std::cos (t), -std::sin (t), 0 }, Pi / 2 },              // within 0.01 degree's cosine

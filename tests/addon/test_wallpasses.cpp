@@ -555,10 +555,11 @@ TEST_F (WallPasses, TheSideTestAsksWhetherThePlaneFallsAcrossTheEdgeTowardsTheLi
         { "widening uphill, left verge", { widening }, 3, fallsToMinusY, 22, 142 },
         { "narrowing uphill, right verge", { narrowing }, 1, fallsToMinusY, 22, 141 },
         { "narrowing uphill, left verge", { narrowing }, 3, fallsToMinusY, 22, 141 },
-        // Open case: the fall runs along the line.
+        // The plane falls along the line, or not at all: never towards it.
         { "verge along the fall line", { Outline ({ { 0, 0 }, { 10, 0 }, { 10, 5 }, { 0, 5 } }) }, 1, fallsToMinusY, 21, 141 },
         { "level plane", { Outline ({ { 0, 0 }, { 10, 0 }, { 10, 5 }, { 0, 5 } }) }, 1, level, 21, 141 },
-        // Open case: the outline turns right after the edge, where W would be A.
+        // The outline turns right after the edge: the test falls from a point
+        // beside the edge's start, not from the next corner.
         { "convex corner after the edge", { Outline ({ { 0, 0 }, { 10, 0 }, { 12, 4 }, { 0, 4 } }) }, 1, fallsToMinusY, 22, 142 },
         { "reflex corner after the edge", { Outline ({ { 0, 0 }, { 10, 0 }, { 12, 4 }, { 16, 4 }, { 16, 6 }, { 0, 6 } }) }, 1,
           fallsToMinusY, 22, 142 },

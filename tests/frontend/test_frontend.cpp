@@ -856,6 +856,7 @@ protected:
 TEST_F (WithModule, OnlyATilingThatShowsAndChangesNothingCountsAsNoTiling)
 {
     struct Case { const char* what; const char* fault; int faults; std::string script; bool silent; };
+    const std::vector<std::string> memoFailed = { "ACAPI_Element_GetMemo answered APIERR_GENERAL" };
     const std::string twice = std::string (TileScript) + TileScript;
     const Case cases[] = {
         // The wall's memo cannot be read: the driver stops without a word.
@@ -877,6 +878,10 @@ TEST_F (WithModule, OnlyATilingThatShowsAndChangesNothingCountsAsNoTiling)
         EXPECT_TRUE (Host::St ().faults.empty ()) << "the fault was not reached";
         EXPECT_TRUE (r.ok) << r.error;
         EXPECT_EQ (r.tilingSilent, c.silent);
+        // A silent tiling names the calls that answered an error, each once.
+        if (c.silent) {
+            EXPECT_EQ (r.silentTilingFailures, memoFailed);
+        }
     }
 }
 
@@ -902,7 +907,7 @@ TEST (FrontEndRun, ModifyingTiledObjectsAndTheFaultyRoofDialogAreWorkNotSilence)
         testing::internal::GetCapturedStderr ();
         EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << c.project;
         EXPECT_FALSE (r.session.tilingSilent) << c.project;
-        EXPECT_EQ (text.find ("does not tile"), std::string::npos) << text;
+        EXPECT_EQ (text.find ("showed nothing and changed nothing"), std::string::npos) << text;
     }
 }
 

@@ -596,7 +596,7 @@ Scenario DefaultSession (const char* name, const char* project, std::map<std::st
 }
 
 // The default session's silent cases: the layer of the default roof; each
-// roof's element and rule-A attribute reads in the 3D reader; each wall's
+// roof's element and top-material attribute reads in the 3D reader; each wall's
 // story list and each wall's or fill's outline; the ungrouping, the redraw
 // and the clearing of the selection; each roof's grouping.
 Scenario Estate ()
