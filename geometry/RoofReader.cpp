@@ -130,8 +130,9 @@ GSErrCode FaultyRoof (Reading& r)
     return APIERR_GENERAL;
 }
 
-// The material that tells the top surface apart from the side and bottom
-// ones (overridden, or unlike the building materials' own), or 0.
+// Sets topMaterial to the material that tells the top surface apart from
+// the sides and bottom, or 0 where none does; passes on a failed attribute
+// read.
 GSErrCode FindTopMaterial (Reading& r)
 {
     const RoofPart& roof = r.roof.roof;
@@ -191,8 +192,8 @@ GSErrCode FindTopMaterial (Reading& r)
 }
 
 // Gives the top, side and bottom surfaces three different materials for the
-// time of the reading, so that the 3D model tells the top polygons apart. Returns 0, a host error to pass on, or 1 for
-// the faulty-roof dialog.
+// time of the reading, so that the 3D model tells the top polygons apart.
+// Returns 0, a host error to pass on, or 1 for the faulty-roof dialog.
 GSErrCode MakeTopDistinct (Reading& r)
 {
     Int32 count = 0;
@@ -252,8 +253,9 @@ GSErrCode FetchPoint (Int32 type, Int32 index, Point3* p)
     return err;
 }
 
-// The outline of one top polygon into the work lists: its vertices in order,
-// without repeats, and where each of its contours ends.
+// The outline of one top polygon into the work lists: each edge's end points
+// in order, a point shared with the previous edge once (so each contour
+// closes on its first point again), and where each contour ends.
 GSErrCode CollectOutline (Reading& r, Int32 firstEdge, Int32 lastEdge)
 {
     UInt32 m = UInt32 (lastEdge - firstEdge + 1);
@@ -359,7 +361,7 @@ GSErrCode SetFrame (RoofPlane& plane, const Point3& p0, const Point3& n, double*
 }
 
 // One more plane from the collected outline: its arrays, its frame, its
-// vertices in plan and in the plane's own coordinates, and its slope area.
+// vertices and their coordinates in the plane, and its slope area.
 GSErrCode AppendPlane (Reading& r, const Point3& normal)
 {
     UInt32 i = RoofPlanes.planeCount;

@@ -417,8 +417,9 @@ bool EdgeFallsTowardsLine (UInt32 p, UInt32 j, const API_Coord& lineStart, const
         return false;
 
     // The point w to fall from: C when the outline turns left at B (K, the
-    // turn there, is at most a half turn); otherwise, or when C lies on the
-    // line, a point just left of the edge's start, on the surface's side.
+    // angle inside the corner at B, is at most a half turn); otherwise, or
+    // when C lies on the line, a point a unit left of the edge's start, on
+    // the surface's side.
     double K = Pi - PlanDirection (b, PlanOf (C)) + d0;
     while (K < 0.0)
         K += TwoPi;

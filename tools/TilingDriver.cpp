@@ -216,9 +216,10 @@ Int16 OpenPalette ()
 #endif
 }
 
-// From the ungrouping of the roofs to the placed edge-setters: groups off,
-// roofs ungrouped, edges classified and split by walls and fills, the old
-// edge-setters replaced by new ones.
+// From the ungrouping of the roofs to the placed edge-setters: group
+// suspension switched off where it was on, the roofs ungrouped, their edges
+// classified and split by walls and fills, the old edge-setters replaced by
+// new ones.
 Step PrepareReview (TilingRun& run)
 {
     if (run.suspended) {

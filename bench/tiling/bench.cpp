@@ -156,7 +156,7 @@ int main (int argc, char** argv)
     for (const std::string& l : lines)
         std::printf ("  %s\n", l.c_str ());
     if (!tiled)
-        std::printf ("  (a tiling showed and changed nothing: the times cover the tile dialog only)\n");
+        std::printf ("  (a tiling showed and changed nothing: the times cover only what ran before it stopped)\n");
     std::printf ("\nThe reader alone, every roof of the estate, best and median of %d:\n", repeat);
     for (const std::string& l : readerLines)
         std::printf ("  %s\n", l.c_str ());

@@ -235,8 +235,8 @@ RunResult RunOn (const Options& o, std::FILE* out)
         r.exitCode = ExitFailed;
     }
     if (r.session.tilingSilent) {
-        std::fprintf (out, "The roof-tiling command showed nothing and changed nothing (no palette, dialog, report, alert or "
-                           "change of the project).\n");
+        std::fprintf (out, "The roof-tiling command showed nothing and changed nothing (no palette, dialog beyond the tile "
+                           "dialog, report, alert or change of the project).\n");
         if (!r.session.silentTilingFailures.empty ())
             std::fprintf (out, "Host calls that answered an error during it:\n");
         for (const std::string& call : r.session.silentTilingFailures)

@@ -247,23 +247,22 @@ TEST_F (Placement, AHipJunctionNeedsSquareHipsEachAt135DegreesFromTheRidge)
     struct Case {
         const char* name;
         double      ridgeWestX;   // the west ridge end, (5, 5) in the sample
-        double      skew;         // degrees the west hips turn together, about the west end
+        double      south, north; // degrees each west hip leaves the ridge at, in plan
         double      westEnd;      // the west end's treatment
     };
     const Case cases[] = {
-        // Moved towards the eaves: both hips at 120 degrees from the ridge,
-        // 120 degrees from each other.
-        { "symmetric at 120", 5.0 / std::tan (60.0 * Pi / 180.0), 0.0, 0.0 },
-        { "square, at 127 and 143", 5.0, 8.0, 3.0 },
-        { "square, at 123 and 147", 5.0, 12.0, 0.0 },
+        // The ridge end moved towards the eaves: 120 degrees apart.
+        { "symmetric at 120", 5.0 / std::tan (60.0 * Pi / 180.0), 120.0, 120.0, 0.0 },
+        { "symmetric at 142, 76 apart", 5.0, 142.0, 142.0, 0.0 },
+        { "square, at 143 and 127", 5.0, 143.0, 127.0, 3.0 },
+        { "square, at 147 and 123", 5.0, 147.0, 123.0, 0.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE (c.name);
-        // The west eaves corners on the hips from the west end, at 135 + skew
-        // and 135 - skew degrees from the ridge: 90 degrees apart in plan.
+        // The west eaves corners, where the hips from the west end reach the eaves.
         const double q = c.ridgeWestX;
-        const double south = c.skew == 0.0 ? 0.0 : q + 5.0 / std::tan ((135.0 + c.skew) * Pi / 180.0);
-        const double north = c.skew == 0.0 ? 0.0 : q + 5.0 / std::tan ((135.0 - c.skew) * Pi / 180.0);
+        const double south = q + 5.0 / std::tan (c.south * Pi / 180.0);
+        const double north = q + 5.0 / std::tan (c.north * Pi / 180.0);
         std::string path = EditedSample ("hip-roof.json", std::string ("hip-") + c.name, [&] (nlohmann::json& project) {
             for (auto& plane : project["roofs"][0]["planes"]) {
                 for (auto& point : plane["contours"][0]) {

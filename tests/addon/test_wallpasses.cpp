@@ -558,9 +558,9 @@ TEST_F (WallPasses, TheSideTestAsksWhetherThePlaneFallsAcrossTheEdgeTowardsTheLi
         // The plane falls along the line, or not at all: never towards it.
         { "verge along the fall line", { Outline ({ { 0, 0 }, { 10, 0 }, { 10, 5 }, { 0, 5 } }) }, 1, fallsToMinusY, 21, 141 },
         { "level plane", { Outline ({ { 0, 0 }, { 10, 0 }, { 10, 5 }, { 0, 5 } }) }, 1, level, 21, 141 },
+        { "convex corner after the edge", { Outline ({ { 0, 0 }, { 10, 0 }, { 12, 4 }, { 0, 4 } }) }, 1, fallsToMinusY, 22, 142 },
         // The outline turns right after the edge: the test falls from a point
         // beside the edge's start, not from the next corner.
-        { "convex corner after the edge", { Outline ({ { 0, 0 }, { 10, 0 }, { 12, 4 }, { 0, 4 } }) }, 1, fallsToMinusY, 22, 142 },
         { "reflex corner after the edge", { Outline ({ { 0, 0 }, { 10, 0 }, { 12, 4 }, { 16, 4 }, { 16, 6 }, { 0, 6 } }) }, 1,
           fallsToMinusY, 22, 142 },
         { "reflex corner, leaning in", { Outline ({ { 0, 0 }, { 12, 0 }, { 10, 4 }, { 16, 4 }, { 16, 6 }, { 0, 6 } }) }, 1,
