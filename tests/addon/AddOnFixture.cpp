@@ -9,6 +9,9 @@
 #include "ProjectFile.hpp"
 #include "tools/Dummies.hpp"
 
+#include <cstdio>
+#include <string>
+
 namespace AddOnTest {
 
 namespace {
@@ -32,6 +35,31 @@ public:
 const char* FirstMessageSlot ()
 {
     return firstSlot;
+}
+
+std::vector<const Host::Element*> ObjectsNamed (const char* prefix)
+{
+    std::vector<const Host::Element*> found;
+    for (const Host::Element& e : Host::St ().project.elements)
+        if (e.Type () == ElemType_Object && std::string (e.record.object.name).rfind (prefix, 0) == 0)
+            found.push_back (&e);
+    return found;
+}
+
+void SetDistinctTileValues (TileSettingsRecord* s)
+{
+    std::snprintf (s->fam, sizeof s->fam, "fam-a");
+    std::snprintf (s->color, sizeof s->color, "color-b");
+    std::snprintf (s->mat_pan, sizeof s->mat_pan, "matpan-c");
+    std::snprintf (s->foliatip, sizeof s->foliatip, "folia-d");
+    std::snprintf (s->typ, sizeof s->typ, "typ-f");
+    std::snprintf (s->gcstyp, sizeof s->gcstyp, "gcstyp-g");
+    std::snprintf (s->gcolor, sizeof s->gcolor, "gcolor-h");
+    s->pan = 4;
+    s->pen1 = 7;
+    s->tile_x = 0.211;
+    s->tile_y = 0.377;
+    s->ratart = 0.053;
 }
 
 void AddOn::SetUp ()

@@ -4,13 +4,24 @@
 #define ADDONFIXTURE_HPP
 
 #include "Host.hpp"
+#include "tools/TileSettings.hpp"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace AddOnTest {
 
 // The first message slot the process ever received (taken before any test).
 const char* FirstMessageSlot ();
+
+// The objects of the project whose name starts with 'prefix', in creation order.
+std::vector<const Host::Element*> ObjectsNamed (const char* prefix);
+
+// Gives the tile settings' texts and numbers (all but the snow-guard type
+// and the layer) values of their own, none a part's default, so that a
+// parameter written from another field, or not at all, shows.
+void SetDistinctTileValues (TileSettingsRecord* s);
 
 // Binds the in-process add-on to a fresh host and initialises it; checks at
 // the end that no handle, pointer or host misuse was left behind.

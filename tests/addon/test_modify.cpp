@@ -255,18 +255,8 @@ TEST_F (Modify, EachChangeFlagWritesItsOwnParametersAndASurfaceAlwaysItsCodes)
         s.gcolorChanged = s.mat_panChanged = s.panChanged = s.ratartChanged = 0;
         if (c.flag != nullptr)
             s.*c.flag = 1;
-        std::snprintf (s.fam, sizeof s.fam, "fam-a");
-        std::snprintf (s.color, sizeof s.color, "color-b");
-        std::snprintf (s.mat_pan, sizeof s.mat_pan, "matpan-c");
-        std::snprintf (s.foliatip, sizeof s.foliatip, "folia-d");
-        std::snprintf (s.typ, sizeof s.typ, "typ-f");
-        std::snprintf (s.gcstyp, sizeof s.gcstyp, "gcstyp-g");
-        std::snprintf (s.gcolor, sizeof s.gcolor, "gcolor-h");
-        s.pan = 4;
-        s.pen1 = 7;
-        s.tile_x = 0.211;
-        s.tile_y = 0.377;
-        s.ratart = 0.053;
+        // The snow-guard type is left as it is.
+        AddOnTest::SetDistinctTileValues (&s);
         s.layer = 1;
         DoModify (&s);
         for (const auto& t : surfaceTexts)

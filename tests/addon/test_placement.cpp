@@ -64,14 +64,7 @@ protected:
         }
     }
 
-    std::vector<const Host::Element*> Objects (const char* name)
-    {
-        std::vector<const Host::Element*> found;
-        for (const Host::Element& e : Host::St ().project.elements)
-            if (e.Type () == ElemType_Object && std::string (e.record.object.name).rfind (name, 0) == 0)
-                found.push_back (&e);
-        return found;
-    }
+    static std::vector<const Host::Element*> Objects (const char* name) { return AddOnTest::ObjectsNamed (name); }
 
     static double Num (const Host::Element* e, const char* name)
     {
@@ -101,25 +94,12 @@ std::string EditedSample (const char* file, const std::string& name, const std::
     return path;
 }
 
-// Every field its own value, none a part's default, so that a parameter
-// written from another field, or not at all, shows.
+// Every field its own value, none a part's default.
 void DistinctTileSettings ()
 {
-    TileSettingsRecord& s = TileSettings;
-    std::snprintf (s.fam, sizeof s.fam, "fam-a");
-    std::snprintf (s.color, sizeof s.color, "color-b");
-    std::snprintf (s.mat_pan, sizeof s.mat_pan, "matpan-c");
-    std::snprintf (s.foliatip, sizeof s.foliatip, "folia-d");
-    std::snprintf (s.hofogastip, sizeof s.hofogastip, "hofogas-e");
-    std::snprintf (s.typ, sizeof s.typ, "typ-f");
-    std::snprintf (s.gcstyp, sizeof s.gcstyp, "gcstyp-g");
-    std::snprintf (s.gcolor, sizeof s.gcolor, "gcolor-h");
-    s.pan = 4;
-    s.pen1 = 7;
-    s.tile_x = 0.211;
-    s.tile_y = 0.377;
-    s.ratart = 0.053;
-    s.layer = 5;
+    AddOnTest::SetDistinctTileValues (&TileSettings);
+    std::snprintf (TileSettings.hofogastip, sizeof TileSettings.hofogastip, "hofogas-e");
+    TileSettings.layer = 5;
 }
 const std::vector<std::vector<EdgeCode>> HipCodes = { { 11, 41, 31, 41 }, { 11, 41, 41 }, { 11, 41, 31, 41 }, { 11, 41, 41 } };
 

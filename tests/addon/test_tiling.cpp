@@ -87,17 +87,8 @@ public:
         return Utf8 (text);
     }
 
-    static std::vector<const Host::Element*> Named (const char* prefix)
-    {
-        std::vector<const Host::Element*> found;
-        for (const Host::Element& e : Host::St ().project.elements)
-            if (e.Type () == ElemType_Object && std::string (e.record.object.name).rfind (prefix, 0) == 0)
-                found.push_back (&e);
-        return found;
-    }
-
-    static std::vector<const Host::Element*> Surfaces () { return Named ("Vorlan_0"); }
-    static std::vector<const Host::Element*> Ridges () { return Named ("Vorlan_kup"); }
+    static std::vector<const Host::Element*> Surfaces () { return AddOnTest::ObjectsNamed ("Vorlan_0"); }
+    static std::vector<const Host::Element*> Ridges () { return AddOnTest::ObjectsNamed ("Vorlan_kup"); }
 
     // The code a tile surface received for edge k of its plane.
     static double SurfaceCode (const Host::Element* surface, Int32 k)
