@@ -13,7 +13,8 @@
 namespace {
 
 constexpr double DegreesPerRadian = 57.29577951308232;
-// Keeps the division of the fall-side test finite for a level neighbour.
+// Keeps the division of the fall-side test finite for a vertical neighbour,
+// whose upward normal has z 0 (a level one's has z 1).
 constexpr double FallSideBias = 0.001;
 constexpr Int32 GrowFlags = REALLOC_FULLCLEAR;
 constexpr Int32 ShrinkFlags = 16;

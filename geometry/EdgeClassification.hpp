@@ -9,8 +9,11 @@
 
 // A vertex within this of its contour's first vertex (each coordinate) closes the contour.
 constexpr double ContourCloseTolerance = 0.001;
-// Windows around a flat fold (degrees, both bounds strict) for the codes
-// without ridge tiles.
+// Windows of the dihedral angle (degrees, both bounds strict) for the codes
+// without ridge tiles. A convex fold's angle is 180 plus the angle between
+// the normals, so below 190 it is nearly flat; a concave fold's angle is the
+// one between the normals, so above 170 takes normals 170 to 180 degrees
+// apart, not nearly flat valleys (those lie near 0).
 constexpr double FlatFoldLow = 170.0;
 constexpr double FlatFoldHigh = 190.0;
 

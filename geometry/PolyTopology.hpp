@@ -86,9 +86,15 @@ constexpr double TopoOriginTolerance = 0.00001;     // a point at the project's 
 constexpr double TopoLevelHeight = 0.01;            // end heights of a level edge
 constexpr double TopoNearlyLevelSlope = 0.05;       // share of the edge's length allowed as rise (half of it)
 constexpr double TopoSideZ = 0.01;                  // z of the outward unit vector
+// An edge along the plane's fall line: 0.01 degree, compared with an angle
+// from AngleBetween, so in effect within about 0.26 degree.
 constexpr double TopoFallLineDegrees = 0.01;
-constexpr double TopoFlatAngle = 0.00017453292519943296;    // 0.01 degree
-constexpr double TopoNearlyFlatAngle = 0.03490658503988659; // 2 degrees
+// A flat fold: the dihedral angle within 0.01 degree of pi or 0. In effect
+// only the exact pi that DihedralAngle gives for normals within about 0.57
+// degree.
+constexpr double TopoFlatAngle = 0.00017453292519943296;
+// A nearly flat fold: within 2 degrees (plus TopoFlatAngle) of pi or 0.
+constexpr double TopoNearlyFlatAngle = 0.03490658503988659;
 
 // The engine. A plain record with operations: the builder fills it, runs
 // ProcessInputPolygons and FlagEdges, reads the edge fields and releases it

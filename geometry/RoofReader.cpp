@@ -110,8 +110,9 @@ void RestoreRoofMaterials (Reading& r, bool report, GSErrCode err = NoError)
         HostReportText (FailureText (err, 66), true);
 }
 
-// The roof's top surface cannot be told from its sides and bottom: the user
-// is told so and may have the roof selected to mend it.
+// The roof's top surface cannot be told from its sides and bottom, or its
+// material cannot be read: the user is told so and may have the roof
+// selected to mend it.
 GSErrCode FaultyRoof (Reading& r)
 {
     if (OpenModalDialog (TopMaterialDlg, TopMaterialDlg_Handler, DGUserData (r.roof.roof.idText)) == 1) {
@@ -131,8 +132,11 @@ GSErrCode FaultyRoof (Reading& r)
 }
 
 // Sets topMaterial to the material that tells the top surface apart from
-// the sides and bottom, or 0 where none does; passes on a failed attribute
-// read.
+// the sides and bottom, else 0; passes on a failed attribute read. Hosts 17
+// and 18 give 0 without looking when the top is not overridden, for a
+// composite whose top is the side's or bottom's material, and for any
+// structure but 0 (basic) and 1 (composite); hosts 15 and 16 take the top's
+// material where it is not 0 and differs from the side's and bottom's.
 GSErrCode FindTopMaterial (Reading& r)
 {
     const RoofPart& roof = r.roof.roof;
@@ -193,7 +197,9 @@ GSErrCode FindTopMaterial (Reading& r)
 
 // Gives the top, side and bottom surfaces three different materials for the
 // time of the reading, so that the 3D model tells the top polygons apart.
-// Returns 0, a host error to pass on, or 1 for the faulty-roof dialog.
+// Returns 0, a host error to pass on, or 1 for the faulty-roof dialog (fewer
+// than three materials to be had, or a failed change, whatever its error).
+// Hosts 15 and 16 first take the roof out of its group; it stays ungrouped.
 GSErrCode MakeTopDistinct (Reading& r)
 {
     Int32 count = 0;
@@ -491,8 +497,11 @@ GSErrCode ReadRoofPlanes (const API_Guid& roofGuid, const API_Guid& tilesGuid)
     r.tilesGuid = tilesGuid;
     std::memset (&r.roof, 0, sizeof r.roof);
     r.roof.header.guid = roofGuid;
-    // A failed host call before any change ends the reading without a
-    // word, unless the memory ran out.
+    // A failed read of the roof, of the building material or composite
+    // behind its top, or of the material count ends the reading without a
+    // word, unless the memory ran out. Fewer than three readable materials,
+    // a failed change of the roof's materials, or a top material that can't
+    // be read opens the faulty-roof dialog instead.
     GSErrCode err = ACAPI_Element_Get (&r.roof, 0);
     if (err != NoError) {
         ReportIfOutOfMemory (err);

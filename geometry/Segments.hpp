@@ -36,6 +36,9 @@ struct InsPoint {
 // Points agree when each coordinate differs by less than this.
 constexpr double SegmentPointTolerance = 0.01;
 // 0.01 degree: parallel segments, and a point between a segment's ends.
+// Both compare angles from AngleBetween, which gives exactly 0 or pi within
+// about 0.26 degree and at least that much otherwise, so in effect they take
+// directions within about 0.26 degree.
 constexpr double ParallelDegrees = 0.01;
 constexpr double BetweenEndsRadians = 0.00017453292519943296;
 // Crossings: shortest usable segment (per coordinate), smallest determinant

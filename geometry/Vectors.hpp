@@ -21,11 +21,17 @@ struct Plane3D {
 // Angles, plan points and directions agree within this (at most, for angles).
 constexpr double PlanTolerance = 0.001;
 // The detour a point on a segment may add, the shortest vector that has an
-// angle, and the least height of a normal that can be turned upwards.
+// angle, and the least height of a normal that can be turned upwards. It also
+// snaps AngleBetween's cosine to +-1, which acts at about 0.26 degree.
 constexpr double OnSegmentTolerance = 1e-5;
-// Vectors shorter than this have no direction.
+// Vectors shorter than this have no direction. For two unit normals a cross
+// product this short means they lie within about 0.57 degree of parallel
+// (the same or the opposite way).
 constexpr double ZeroVectorLength = 0.01;
-// 0.01 degree: the orientation test of the dihedral angle.
+// The orientation test of the dihedral angle. It is compared with t - 1 and
+// t + 1, where t is the cosine between the edge and the normals' cross
+// product, so it takes an edge within about 1.07 degrees of that product's
+// line (the value is 0.01 degree in radians, but is not used as an angle).
 constexpr double DihedralTolerance = 0.00017453292519943296;
 
 // Plan points that agree within PlanTolerance.
@@ -45,11 +51,16 @@ void PlaneFromPointNormal (Plane3D* plane, const API_Coord3D& p, const API_Coord
 // Keeps the record's upNormal when the points give a vertical plane; false
 // when they give no normal.
 bool PlaneFromPoints (Plane3D* plane, const API_Coord3D& p1, const API_Coord3D& p2, const API_Coord3D& p3);
-// In [0, pi]; 0 when either vector is shorter than OnSegmentTolerance.
+// In [0, pi]; exactly 0 or pi for vectors within about 0.26 degree of that
+// (the cosine within OnSegmentTolerance of +-1), and 0 when either vector is
+// shorter than OnSegmentTolerance.
 double AngleBetween (const API_Coord3D& a, const API_Coord3D& b);
 bool PointsNear (const API_Coord3D& p, const API_Coord3D& q, double tol);
 // Angle across the edge p (start) to q (end) between the own polygon (upward
-// normal na) and its neighbour (upward normal nb).
+// normal nb). From the angle a between the normals: pi + a where na x nb
+// runs from p to q (convex), a where it runs from q to p (concave, so near 0
+// for a nearly flat fold), 2pi - a otherwise, the direction within about
+// 1.07 degrees; pi for normals within about 0.57 degree of parallel.
 double DihedralAngle (const API_Coord3D& na, const API_Coord3D& nb, const API_Coord3D& p, const API_Coord3D& q);
 
 // Small vector arithmetic.

@@ -20,8 +20,9 @@ constexpr double HeightTolerance = 0.001;
 constexpr double CornerAngle = 0.01;
 // The direction towards the line counts as downhill within this (radians).
 constexpr double DownhillAngle = 0.2;
-// sin(0.01 degree), the classification's fall-line tolerance: a fall this
-// close to the line's direction runs along it and never meets it.
+// sin(0.01 degree), compared with the sine between the fall and the line:
+// a fall within 0.01 degree of the line's direction (either way) runs along
+// it and never meets it.
 constexpr double ParallelSine = 1.7453292519943295e-4;
 // A comparison point nearer to the line than this lies on it.
 constexpr double OnLineDistance = 0.01;
@@ -33,7 +34,8 @@ enum class Obstacle { Wall, Fill };
 typedef void (*EdgeStep) (UInt32 plane, UInt32 vertex);
 
 // Set when a point could not go in for want of memory: the pass then left
-// an edge whole that should have been split.
+// an edge with fewer points than it should have (a point inserted before the
+// failed one stays).
 bool InsertionFailed = false;
 
 // ------------------------------------------------------------ store access
@@ -378,9 +380,11 @@ bool EdgeFallsTowardsLine (UInt32 p, UInt32 j, const API_Coord& lineStart, const
         ++closing;
     UInt32 points = closing - first;
 
-    // C, the corner that shows which side the surface lies on: the first
-    // vertex after B, round the contour once, whose direction from B differs
-    // from the edge's own; points on B itself give no direction.
+    // The surface is taken to lie left of the edge. C, the first vertex after
+    // B, round the contour once, whose direction from B differs from the
+    // edge's own (points on B itself give no direction), gives the plane's
+    // fall and, where it lies left of the edge and off the line, the point
+    // to fall from.
     UInt32 at = j + 1 == closing ? first : j + 1;
     bool found = false;
     API_Coord3D C {};

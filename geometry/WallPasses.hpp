@@ -7,14 +7,17 @@
 
 #include "HostKit.hpp"
 
-// False when the memory ran out part way: an edge that should have been
-// split was left whole.
+// False when the memory ran out part way: a point that should have gone
+// into an edge did not (where two were due and the second failed, the first
+// stays in). The passes go on with the other lines and edges.
 bool ApplyWalls (void);
 bool ApplyFills (void);
 
 // One step on the edge starting at vertex `vertex` of plane `plane`; the
-// passes call them. Points go into the edge in their order along it; a
-// failed insertion leaves the edge as it was and recodes nothing.
+// passes call them. Points go into the edge in their order along it, the
+// farther first. A failed insertion ends that line's insertions (a point
+// already in stays) and the height cut does not recode the edge for that
+// line; the next lines are still tried.
 void SplitEdgeByWalls (UInt32 plane, UInt32 vertex);
 void CutEdgeByWallHeight (UInt32 plane, UInt32 vertex);
 void SplitEdgeByFills (UInt32 plane, UInt32 vertex);

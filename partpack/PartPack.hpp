@@ -17,7 +17,8 @@
 // type: integer length angle real boolean string pen fill material linetype
 // title separator, with [n] or [n][m] for arrays; flags: hidden child bold
 // 0x08 or '-'; the default: numbers split by blanks, commas or semicolons
-// (arrays row by row), a quoted text, or nothing for titles.
+// (arrays row by row), quoted texts for strings (one per element), or nothing
+// for titles and separators.
 #ifndef PARTPACK_HPP
 #define PARTPACK_HPP
 
@@ -366,7 +367,7 @@ inline bool Pack (const std::string& manifest, Packed* out, Error* err)
                 std::string body;
                 if (!ReadFile (path, &body))
                     return Fail (err, manifest, lineNo, "cannot open " + path);
-                // Script texts are stored with a byte-order mark; an empty comment stays empty.
+                // Script texts get a byte-order mark when their file lacks one; the comment is stored as its file has it.
                 bool bom = body.size () >= 3 && uint8_t (body[0]) == 0xEF && uint8_t (body[1]) == 0xBB && uint8_t (body[2]) == 0xBF;
                 if (!bom && tag != PartFormat::Comment)
                     body = "\xEF\xBB\xBF" + body;
@@ -409,8 +410,10 @@ inline std::vector<uint8_t> FileResource (const std::vector<uint8_t>& file, int 
 
 // FLDR resource: u32 byte count of the rest, u16 file count, the name in
 // 260 UTF-16 units (17, 18) or 260 8-bit characters (15, 16), then u16 0,
-// u16 0, u16 1 (17, 18) or u16 0, u16 1 (15, 16). False for a name that
-// does not fit or, in 8 bits, is not plain ASCII.
+// u16 0, u16 1 (17, 18) or u16 0, u16 1 (15, 16). False for a name of 260
+// bytes or more, one with a lead byte other than those of one- to
+// three-byte UTF-8 or a character cut short at its end (continuation bytes
+// are not checked), or, in 8 bits, one that is not plain ASCII.
 inline bool FolderResource (const std::string& name, int hostVersion, std::vector<uint8_t>* r)
 {
     r->clear ();

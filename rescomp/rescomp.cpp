@@ -1,6 +1,7 @@
-// Resource compiler: turns the text sources of resources/ into the stored
-// resource blob, written as a C++ array to embed in a module (--cpp) or as a
-// plain resource file (--bin).
+// Resource compiler: turns resource text sources (resources/, and the
+// stand-in library in host/library/) into the stored resource blob, written
+// as a C++ array to embed in a module (--cpp), as a plain resource file
+// (--bin), or both.
 //
 // Source syntax, one statement per line ('#' starts a comment line):
 //   STR# <id>            string list; then one "quoted item" per line; END
@@ -10,7 +11,9 @@
 //   PART <file id> <folder id> "manifest"   a library part packed from its
 //                        sources (partpack/PartPack.hpp) as FILE and FLDR
 // Quoted items know \" \\ \r \n \t. Texts are UTF-8 in the sources; for hosts
-// 15 and 16 they are stored in Windows-1250 with o for the letter o-double-acute.
+// 15 and 16 they are stored in Windows-1250, with o and O for the letters
+// o-double-acute and O-double-acute, and only characters that Windows-1252 has
+// at the same code (anything else stops the compiler).
 #include "ResourceFormat.hpp"
 #include "../partpack/PartPack.hpp"
 

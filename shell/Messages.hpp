@@ -9,7 +9,8 @@ constexpr Int32   MessageCount = 72;
 constexpr int     MessageRingSlots = 10;
 constexpr int     MessageSlotSize = 255;
 
-// Item n of the message table; the text stays valid for ten further calls.
+// Item n of the message table; the text stays valid for nine further calls
+// (the ring has ten slots: the tenth call after overwrites it).
 const char* GetResString (Int16 n);
 GSErrCode   ReportText (const char* text);
 void        ErrorAlert (const char* text, GSErrCode code);

@@ -86,7 +86,9 @@ const double* ParamArray (const AddParRecord& par, UInt32* cells)
 double* SetParamArray (AddParRecord& par, UInt32 rows, UInt32 cols)
 {
     Int32 bytes = Int32 (rows * cols * sizeof (double));
-    // Cleared: values the caller does not write start at zero.
+    // A new array starts at zero. One the parameter already holds is resized
+    // in place: its old cells stay, in their order in memory, and only the
+    // added ones are zero, so the caller writes every cell it needs.
     GSHandle h = HoldsArray (par) ? BMReallocHandle (par.value.array, bytes, REALLOC_FULLCLEAR, 0) : BMAllocateHandle (bytes, ALLCLEAR, 0);
     if (h == nullptr)
         return nullptr;

@@ -24,8 +24,10 @@ void SetParamText (AddParRecord& par, const char* text);
 // never more cells than its handle holds; null (and 0 cells) when the
 // parameter holds no array.
 const double* ParamArray (const AddParRecord& par, UInt32* cells);
-// Makes the parameter an array of rows x cols numbers, keeping what fits;
-// null on a failed allocation (the parameter is left as it was).
+// Makes the parameter an array of rows x cols numbers. An array it already
+// holds keeps its old cells, in their order in memory, as far as they fit;
+// the rest is zero. Null on a failed allocation (the parameter is left as
+// it was).
 double* SetParamArray (AddParRecord& par, UInt32 rows, UInt32 cols);
 
 // Text arrays: back-to-back terminated UTF-16 texts, rows x cols of them.

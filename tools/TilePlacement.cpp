@@ -41,9 +41,11 @@ bool NearPoint (const API_Coord3D& a, const API_Coord3D& b)
 }
 
 // The object's part: search, defaults and parameter list into the record
-// and memo. Alerts the step's own message and returns false on a failure;
-// the parameter list belongs to the defaults, since an object without it
-// would carry the part's own values.
+// and memo. Returns false on a failure: a failed library load reports
+// message 9 (17 when the memory ran out); a failed search alerts
+// searchMessage, failed defaults or parameter list defaultsMessage. The
+// parameter list belongs to the defaults, since an object without it would
+// carry the part's own values.
 bool PrepareObject (const char* guidText, Int16 searchMessage, Int16 defaultsMessage, ElementRecord* element,
                     ElementMemo* memo)
 {

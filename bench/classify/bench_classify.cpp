@@ -1,6 +1,7 @@
 // Edge classification of synthetic estates: hip and L-shaped roofs on a
 // grid, read into the roof-plane store and classified in one run, as the
-// tiling command does. Prints the time per plane for each estate size.
+// tiling command does; only the classification is timed. Prints the time
+// per plane for each estate size.
 //
 //   build/h18/bench/classify/sdv-bench-classify [--benchmark_filter=...]
 #include "Host.hpp"

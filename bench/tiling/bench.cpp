@@ -41,7 +41,8 @@ double Median (std::vector<double> v)
 }
 
 // Seconds to read every roof of the project into the roof-plane store, as the
-// tiling command reads the selected roofs; negative when a roof fails.
+// tiling command reads the selected roofs; negative when the project does not
+// load, the add-on does not start or a roof cannot be read.
 double ReadAllRoofs (const std::string& path, std::string* error)
 {
     Host::Reset ();

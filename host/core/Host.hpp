@@ -22,8 +22,8 @@ struct ReportLine {
 struct CallRecord {
     std::string operation;
     std::string selector;   // four characters, or empty
-    bool        contextOk;  // the host context the add-on was initialised with
-    GSErrCode   answer = NoError;   // what the operation returned
+    bool        contextOk;  // the call carried the host's context (true where none is needed)
+    GSErrCode   answer = NoError;   // what the operation returned (Answering notes it)
 };
 
 struct MenuRecord {
@@ -35,7 +35,7 @@ struct MenuRecord {
 
 struct Fault {
     std::string operation;  // "ACAPI_Environment" or "ACAPI_Environment:GLIB"
-    int         nth;        // fails on the n-th matching call from now
+    int         nth;        // fails the n-th matching call from now (see Enter); 0 or less: never
     GSErrCode   code;
 };
 
@@ -95,9 +95,10 @@ struct GuidHash {
 };
 
 // Where each element stands in the project's list, and the highest index of
-// each element type. The host's own operations keep it current; a lookup
-// checks what it finds against the list and rebuilds it when the list was
-// changed behind its back (tests edit the list directly).
+// each element type. The host's own operations keep it current; for tests
+// that edit the list directly, a lookup rebuilds it when the list's length
+// no longer matches or the element found is not the one asked for. (A GUID
+// changed in place, with the length kept, is not found.)
 struct ElementLookup {
     std::unordered_map<API_Guid, size_t, GuidHash> position;
     std::map<Int32, Int32> highestIndex;
@@ -128,14 +129,17 @@ struct State {
     bool registrationFinished = false;
     std::map<Int16, MenuCommandHandler> menuHandlers;   // by menu string-list id
     int keepLoadedCalls = 0;
-    int rebuiltObjects = 0;                            // 'RPAS' calls
-    std::vector<std::vector<API_Guid>> groupCalls;     // each 'GRUP' call's heads, as they came
-    int builtRoofModels = 0;                           // roofs whose 3D bodies were (re)built
+    int rebuiltObjects = 0;                            // 'RPAS' calls that named an element
+    // The heads' GUIDs of each 'GRUP' call that got past entry and the
+    // parameter check and whose heads all name elements, as they came
+    // (calls then refused for fewer than two heads included).
+    std::vector<std::vector<API_Guid>> groupCalls;
+    int builtRoofModels = 0;                           // times a roof's 3D bodies were (re)built
     int openBrackets = 0;
     int closedBrackets = 0;
     std::vector<std::string> errors;                   // misuse of the host interface
     std::vector<Fault> faults;
-    std::vector<std::string> emptySlots;               // operations left out of the table
+    std::vector<std::string> emptySlots;               // operations left out of the table (LeaveSlotEmpty)
 };
 
 State& St ();
@@ -144,7 +148,9 @@ void Reset ();
 
 // The table of host operations for this host version.
 const HostFuncTable& Table ();
-// Leaves an operation's slot empty in tables built after the call.
+// Leaves an operation out of tables built after the call: its slot keeps
+// the stub of every slot without an operation, which answers
+// APIERR_NOTSUPPORTED and logs nothing.
 void LeaveSlotEmpty (const std::string& operation);
 void FailOn (const std::string& operation, int nth, GSErrCode code);
 
@@ -152,8 +158,9 @@ void FailOn (const std::string& operation, int nth, GSErrCode code);
 void          AddStory (Int16 index, double level, const std::string& name);
 void          AddLayer (Int16 index, const std::string& name);
 API_Guid      AddElement (Int32 type, Int16 layer = 1, Int16 story = 0);
-// A roof of the given top planes; its materials and thickness go into the
-// element's record afterwards (FindElementRecord).
+// A roof of the given top planes and thickness, its pitches taken from the
+// planes; its materials go into the element's record afterwards
+// (FindElementToChange).
 API_Guid      AddRoof (const std::vector<RoofTopPlane>& planes, double thickness = 0.3, Int16 layer = 1, Int16 story = 0);
 const Element* FindElement (const API_Guid& guid);
 // Call after removing elements from the project's list.
@@ -161,8 +168,10 @@ void          ElementsRemoved ();
 // The slope of a top plane, radians.
 double        PlanePitch (const RoofTopPlane& plane);
 Element*      FindElementToChange (const API_Guid& guid);
-// Gives a roof a basic structure of building material 1 with its top in
-// material 1 (sides 2, bottom 3), so that the reader can tell its top apart.
+// Gives a roof a basic structure of building material 1 and surface
+// materials top 1, sides 2, bottom 3, so that the reader can tell its top
+// apart. Only the top is marked overridden: on hosts 17 and 18 the sides and
+// the bottom show building material 1's surface instead.
 void          GiveRoofDistinctTop (const API_Guid& roof);
 void          AddMaterial (Int16 index, const std::string& name);
 void          AddBuildingMaterial (Int16 index, const std::string& name, Int16 surfaceMaterial);
@@ -174,8 +183,11 @@ Int32         SelectionItemType (Int32 elementType);
 // The context pointer the host hands to the initialisation entry.
 HostContextPtr Context ();
 
-// Called by every host operation on entry: logs the call and returns the
-// injected fault's code, or 0.
+// Called by every host operation on entry: logs the call, then returns
+// APIERR_NOTINIT (and records a misuse) when the call lacks the host context
+// it needs, else the code of an injected fault that falls due, or 0. A fault
+// counts only matching calls that carry the context; one call makes at most
+// one fault fail, and faults added after that one do not count the call.
 GSErrCode Enter (const char* operation, HostContextPtr ctx, Int32 selector = 0, bool needsContext = true);
 std::string SelectorText (Int32 selector);
 // An error code as the host's interface names it ("APIERR_BADINDEX"), or in
@@ -202,7 +214,9 @@ public:
     void      GetExportedFuncAddrs (ExportedFuncAddrs* record, size_t recordSize);
     GSErrCode SetImportedFuncAddrs (const HostFuncTable* table);
 
-    // Binds the usual way: entry record, then the host's table.
+    // Binds the usual way: entry record, then the host's table, then the
+    // module's library parts. False when the record's version is not ours or
+    // the module refuses the table.
     bool Bind ();
     const ExportedFuncAddrs& Entries () const { return entries; }
 
@@ -225,7 +239,8 @@ private:
 // list is called. Returns its result; APIERR_GENERAL when none is installed.
 GSErrCode RunMenuCommand (Int16 menuStrResID, Int16 itemIndex = 1);
 
-// The default place of the module of this host version (the build tree).
+// The default place of the module of this host version: the build tree's, or
+// on Windows the same file name beside the running program.
 std::string DefaultModulePath ();
 
 }   // namespace Host

@@ -1,12 +1,14 @@
 // The 3D model of the project's roofs. Each top plane of a roof becomes one
 // body: the top polygon (outer contour and holes), the bottom polygon one
 // thickness below along the plane's normal, and a side polygon per contour
-// edge. Vertices are shared and every edge is used by two polygons, once in
-// each direction. A roof's bodies are built when its 3D information is first
-// asked for and again only when its planes or thickness have changed since;
-// their polygons take the roof's effective surface materials every time it
-// is asked for, so a change of the roof's materials or of the attributes
-// behind them shows in the next reading.
+// edge (a plane without an outer contour of at least 3 points gets a body
+// without polygons, which reads as deleted). Vertices are shared and every
+// edge is used by two polygons, once in each direction. A roof's bodies are
+// built when its 3D information is first asked for and again only when its
+// planes or thickness have changed since; their polygons take the roof's
+// effective surface materials every time it is asked for, so a change of
+// the roof's materials or of the attributes behind them shows in the next
+// reading.
 #include "HostTable.hpp"
 
 #include <cmath>
@@ -155,7 +157,7 @@ Body BuildBody (const Element& roof, const RoofTopPlane& plane)
         for (Int32 i = n - 1; i >= 0; --i)
             bottom.edges.push_back (-(firstBottomEdge + i));
         for (Int32 i = 0; i < n; ++i) {
-            // top i -> bottom i -> bottom i+1 -> top i+1 faces away from the face's inside.
+            // top i -> bottom i -> bottom i+1 -> top i+1 faces away from the body's inside.
             Vec a = body.vertices[size_t (firstTop + i - 1)];
             Vec b = body.vertices[size_t (firstTop + (i + 1) % n - 1)];
             Vec edge = Sub (b, a);
@@ -277,6 +279,8 @@ Int32 ComponentSelector (Int32 type)
 // Polygon-edge indices run over the open body's polygons one after another.
 bool PolyEdgeRef (const Body& body, Int32 index, Int32* ref)
 {
+    if (index < 1)
+        return false;
     Int32 at = 1;
     for (const Polygon3D& p : body.polygons) {
         Int32 n = Int32 (p.edges.size ());

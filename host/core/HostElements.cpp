@@ -76,7 +76,7 @@ GSErrCode ChangeElement (HostContextPtr ctx, ElementRecord* element, const Eleme
     for (size_t i = 0; i < sizeof (ElementRecord); ++i)
         if (marks[i] != 0)
             stored[i] = from[i];
-    // The element's identity and place in the project are the host's.
+    // The element's GUID, type and group stay the host's.
     e->record.header.guid = head.guid;
     e->record.header.typeID = head.typeID;
     e->record.header.groupId = head.groupId;

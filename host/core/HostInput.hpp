@@ -1,14 +1,17 @@
 // The user's point input as the stand-in host plays it: 'IPOI' takes the
 // oldest queued point script, moves the cursor over its positions (the
-// add-on's rubber-band callback is called at each, and may draw rubber
-// lines with 'DRLI' meanwhile), then clicks at the pick or cancels.
+// add-on's rubber-band callback, when it gives one, is called at each, and
+// may draw rubber lines with 'DRLI' meanwhile), then clicks at the pick or
+// cancels.
 //
 // C++ API for tests and the front end:
 //   QueuePick (moves, pick)   one input ending with a click at 'pick'
 //   QueueCancel (moves)       one input that the user cancels (Esc)
 //   PendingPointScripts ()    scripts not yet used
-//   Requests ()               every 'IPOI' call: prompt, options, outcome
-//   RubberLines ()            every 'DRLI' line in order
+//   Requests ()               every 'IPOI' call that got past entry with an
+//                             input record and not inside another point
+//                             input: prompt, options, outcome
+//   RubberLines ()            every 'DRLI' line drawn during a point input, in order
 //   Reset ()                  no scripts and no logs (Host::Reset calls it)
 // A point input with no script queued is a host misuse (State::errors) and
 // is cancelled.

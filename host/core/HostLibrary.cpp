@@ -1,6 +1,6 @@
 // The host operations on library parts: active libraries' parts, the search
 // by identifier, and parameter lists handed to the add-on as additional
-// parameters (and taken back from it when it creates an object).
+// parameters (and taken back from it when it creates or changes an object).
 #include "HostLibrary.hpp"
 
 #include "HostTable.hpp"

@@ -6,7 +6,8 @@
 
 namespace Host {
 
-// Registers the parts of a library file; false when it holds none.
+// Registers the parts in a library file's FILE resources 1 to 63; false when
+// none registers. Each FILE that fails is recorded as a misuse.
 bool LoadLibraryFile (const IO::Location& location);
 
 // A parameter list as additional parameters (a new handle, its array values

@@ -92,7 +92,8 @@ bool Module::Open (const std::string& modulePath, std::string* error)
     }
     path = modulePath;
     // The host makes the library parts a module carries available at once;
-    // a module without any is fine.
+    // a module without any is fine, and a failure here is let pass (Bind
+    // reports it).
     RegisterModuleParts (Resources (), nullptr);
     return true;
 }
@@ -109,8 +110,8 @@ void Module::Close ()
 
 void Module::GetExportedFuncAddrs (ExportedFuncAddrs* record, size_t recordSize)
 {
-    // The host hands over a record with its reserved tail filled with garbage,
-    // so that a module that does not clear it shows.
+    // The host hands over the whole record filled with garbage (0xCD), so
+    // that a module that does not clear its reserved tail shows.
     std::memset (record, 0xCD, recordSize);
     getExported (record);
     entries = *record;

@@ -10,9 +10,10 @@ namespace Host {
 
 namespace {
 
-// Every head's element takes the record's fields that the mask marks (its
-// identity and place in the project stay the host's) and the memo's
-// parameter values. Nothing changes when a head names no element.
+// Every head's element (named by GUID) takes the record's fields that the
+// mask marks, except its GUID, type, group and (hosts 15 to 17) index, and,
+// when it is an object, the memo's values of the parameters it has. Nothing
+// changes when a head names no element.
 GSErrCode ChangeElements (HostContextPtr ctx, ElementHead* heads, Int32 count, const ElementRecord* element,
                           const ElementMemo* memo, const ElementRecord* mask)
 {

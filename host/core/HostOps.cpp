@@ -1,5 +1,5 @@
 // The host operations of the table. An operation that a test made fail
-// returns the injected code before doing anything.
+// returns the injected code before doing anything but logging the call.
 #include "HostTable.hpp"
 
 #include <cstring>

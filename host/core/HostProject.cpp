@@ -1,5 +1,6 @@
-// The host operations over the project: environment queries, stories,
-// libraries, group suspension, selection and element defaults.
+// The host operations over the project: environment queries (group
+// suspension, stories, libraries), selection, the utility and interface
+// calls, element defaults and attributes; and building the project.
 #include "HostTable.hpp"
 
 #include "DGTest.hpp"
@@ -134,7 +135,8 @@ API_Guid AddRoof (const std::vector<RoofTopPlane>& planes, double thickness, Int
     RoofPart& r = roof->record.roof;
     r.thickness = thickness;
     // One plane: a single-plane roof with its pitch; several: a roof of
-    // levels, one per distinct pitch.
+    // levels, one per distinct pitch (to 1e-9 radian), the first RoofLevelMax
+    // of them.
     std::vector<double> pitches;
     for (const RoofTopPlane& plane : planes) {
         double pitch = PlanePitch (plane);

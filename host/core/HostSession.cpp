@@ -301,7 +301,8 @@ bool SetStatusInSettings (const API_Guid& edgeSetter, Int32 edge, Int32 status, 
         g.uiButtonId = id;
         return TakeRun (e, Gdl::RunParameterScript (part, e->params, g), error);
     };
-    // Page the edge table until the edge's row shows, then press its button.
+    // Page the edge table until the edge's row shows, then press its button
+    // unless the edge is selected already.
     for (Int32 guard = 0; guard < 1000; ++guard) {
         Int32 start = Whole (*e, "nUiStart");
         Int32 id = edge < start ? PageUpButton : edge > start + RowsShown - 1 ? PageDownButton : 0;

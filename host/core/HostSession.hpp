@@ -21,18 +21,23 @@
 //   DragStatusTo        the same drag, aimed at the cell of a status.
 //   DragPaletteHotspot  drags edge i's hotspot upwards (opens its palette
 //                       when above 0).
-//   SetStatusInSettings the object's settings dialog: the row button of
-//                       edge i, then the status field, then OK.
+//   SetStatusInSettings the object's settings dialog: pages its edge table
+//                       to edge i, presses the row button (unless the row
+//                       is selected already), then sets the status field.
+//                       The dialog of an edge-setter placed by hand refuses.
 //   SetObjectParameter  any parameter (an element of an array when i > 0),
 //                       as in the host's parameter list.
-// Actions on any element:
+// Actions on library-part objects:
 //   MoveElement, TurnElement (about the element's own position),
 //   MirrorElement (about the plan line through its position parallel to the
-//   model's y axis: the mirrored flag flips and the angle is negated), CopyElement
-//   (a new element with the same record and parameters, offset), and
-//   DeleteElement.
-//   PlaceEdgeSetterByHand places the edge-setter part with its defaults on
-//   the active story, as the user does from the library.
+//   model's y axis: the mirrored flag flips and the angle is negated), and
+//   CopyElement (a new element with the same record, but a header of its
+//   own in no group, and the same parameters, offset).
+// Other element actions:
+//   DeleteElement, of any element.
+//   PlaceEdgeSetterByHand places the edge-setter part with its defaults,
+//   put through its parameter script, on the active story and layer 1, as
+//   the user does from the library.
 // The project and the add-on:
 //   SetActiveStory, RunCommand (the host's menu call), PressFinalise (the
 //   palette's finalise button), CloseEdgePalette (its close box, or the host

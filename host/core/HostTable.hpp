@@ -11,9 +11,11 @@ bool SlotLeftEmpty (const char* name);
 // Notes what an operation returned on the call record its entry made.
 void NoteAnswer (size_t record, GSErrCode answer);
 
-// Every operation in the table is called through this, so that the call log
-// holds each call's answer. Each operation logs itself first of all on
-// entry, so the first record made during the call is its own.
+// Every operation put in the table is called through this, so that the call
+// log holds each call's answer (a slot without an operation holds a stub that
+// is not, and logs nothing). Each operation logs itself first of all on
+// entry, through Enter, so the record at the log's length before the call is
+// its own; calls made during it (the add-on's callbacks) come after.
 template <typename Fn, Fn F>
 struct Answering;
 
@@ -37,7 +39,8 @@ void Put (HostFuncTable* table, HostSlot slot, const char* name)
 
 #define SDV_PUT(table, name, fn) Put<HostFn::name, fn> (table, HostSlot::name, #name)
 
-// Returns the injected fault's code from the operation that calls it.
+// Returns Enter's code from the operation that uses it when it is not
+// NoError: the injected fault's, or APIERR_NOTINIT without the host context.
 #define SDV_ENTER(name, ctx, sel)                          \
     do {                                                   \
         GSErrCode injected_ = Enter (name, ctx, sel);      \
@@ -56,11 +59,13 @@ void PutMemoOps (HostFuncTable* table);
 // Forgets every roof's bodies (a fresh host).
 void Clear3DModel ();
 
-// The element an element head names: by GUID, on hosts 15 to 17 also by
-// type and index.
+// The element an element head names: by GUID when the head has one (and
+// null when no element has it); on hosts 15 to 17 a head without a GUID
+// names it by type and a non-zero index.
 Element* FindHeadElement (const ElementHead& head);
 // The part of each head that the host reserves must be 0 (a head taken from
-// memory that was never cleared is not); a misuse is recorded otherwise.
+// memory that was never cleared is not); otherwise one misuse is recorded,
+// for the first such head.
 void CheckHeads (const char* operation, const ElementHead* heads, Int32 count);
 
 // Newell's normal of a ring of points: its length is twice the ring's area.

@@ -1,5 +1,6 @@
 // The host operations the tiling run needs beyond reading and creating:
-// listing the objects of a type, deleting, element memos and the redraw.
+// listing the elements of a type, deleting, element memos and the redraw;
+// and finding and checking the elements that heads name.
 #include "HostTable.hpp"
 
 #include "HostLibrary.hpp"

@@ -14,7 +14,7 @@ namespace Host {
 
 struct LibPartEntry {
     Int32       index = 0;          // from 1, in registration order
-    std::string source;             // where it came from: a library, or "module"
+    std::string source;             // where it came from: a library's path, or "module:" and the file's name
     bool        available = true;   // false: no longer in an active library
     Gdl::Part   part;
 };
@@ -23,9 +23,10 @@ struct LibPartEntry {
 // part of the same main and revision GUID keeps its index and is replaced.
 Int32 RegisterLibPart (const UInt8* data, size_t size, const std::string& source, std::string* error);
 
-// The parts a module carries: FLDR 128 names the files, FILE n holds the
-// n-th (its last field gives n). Returns the number registered; -1 with the
-// reason when the resources are missing or malformed.
+// The parts a module carries: each record of FLDR 128 names a file and, in
+// its last field, the FILE resource that holds it. Returns the number
+// registered; -1 with the reason when the resources are missing or malformed
+// or a part does not load (the parts before it stay registered).
 constexpr GSResID FolderResID = 128;
 Int32 RegisterModuleParts (GSResModule module, std::string* error);
 

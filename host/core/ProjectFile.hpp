@@ -10,12 +10,12 @@
 
 namespace Host {
 
-// What the stand-in reads from outside stays within these.
+// A project file the stand-in loads stays within these.
 constexpr std::size_t MaxProjectBytes = std::size_t (64) << 20;
 constexpr int         MaxProjectDepth = 32;   // objects and lists within one another
 
 // The whole of a file of at most maxBytes bytes; false with the reason
-// (without the path) when it cannot be opened or is larger.
+// (without the path) when it cannot be opened or read, or is larger.
 bool ReadFileText (const std::string& path, std::size_t maxBytes, std::string* text, std::string* error);
 
 // What a project names beside its elements, as written (relative to the
@@ -27,12 +27,13 @@ struct ProjectFiles {
 };
 
 // Gives the host's project the file's stories and attributes (each list the
-// file gives replaces the project's), adds its roofs, walls and fills, and
-// selects the elements marked selected (all by default). A value
+// file gives replaces the project's), its active story and default roof
+// layer (else the first story and layer), adds its roofs, walls and fills,
+// and makes the selection those marked selected (all by default). A value
 // that the host could not hold (an index beyond its 16 bits, a fraction
 // where a whole number belongs, a story that is not one of the project's)
 // refuses the file with the key and the element that carry it; nothing is
-// added then.
+// added or changed then.
 bool LoadProject (const std::string& path, std::string* error, ProjectFiles* files = nullptr);
 
 }   // namespace Host

@@ -17,8 +17,9 @@
 //   position 0 empties the item. Selection queries give 0 for none.
 // - Number edits keep their value within their min and max, whoever sets it;
 //   an integer edit rounds to a whole number.
-// - Misuse (unknown dialog or item, bad position, unknown icon id) never
-//   crashes: the call is ignored and recorded (DGTest::Problems).
+// - Misuse (unknown dialog or item, wrong kind of item, bad position) never
+//   crashes: the call is ignored and recorded (DGTest::Problems). An unknown
+//   icon id is recorded too, but the icon is kept as given.
 #ifndef DG_HPP
 #define DG_HPP
 
@@ -68,8 +69,9 @@ struct DGTabData {
 
 namespace DG {
 
-// An icon resource of a module. Ids -3 and -4 are the host's own (the two
-// states of a tick box) and need no module. Id 0 means no icon.
+// An icon resource of a module. Ids -3 and -4 (the two states of a tick
+// box) and 1 to 3 (the alert icons) are the host's own and need no module.
+// Id 0 means no icon.
 class DG_DLL Icon {
 public:
     Icon ();
@@ -115,7 +117,8 @@ private:
 DG_DLL Int16 DGModalDialog (GSResModule dialResModule, Int16 resId, GSResModule iconResModule, DGDialCallBack handler, DGUserData userData);
 // Hosts 15 to 17: both from the active resource module at the time of the call.
 DG_DLL Int16 DGModalDialog (Int16 resId, DGDialCallBack handler, DGUserData userData);
-// Returns the dialog id once the palette is open (after its INIT).
+// Returns the dialog id once the palette is open (after its INIT); 0 when
+// it did not open or closed during its INIT.
 DG_DLL Int16 DGModelessInit (GSResModule dialResModule, Int16 resId, GSResModule iconResModule, DGDialCallBack handler, DGUserData userData, Int16 one);
 DG_DLL Int16 DGModelessInit (Int16 resId, DGDialCallBack handler, DGUserData userData, Int16 one);
 // Closes an open palette: its handler gets DG_MSG_CLOSE with item 0 (not
@@ -182,7 +185,8 @@ DG_DLL void          DGListInsertItem (Int16 dialId, Int16 item, Int16 pos);
 DG_DLL void          DGListDeleteItem (Int16 dialId, Int16 item, Int16 pos);
 DG_DLL void          DGListSetItemHeight (Int16 dialId, Int16 item, Int16 height);
 DG_DLL void          DGListSetTabData (Int16 dialId, Int16 item, Int16 nTabs, const DGTabData* tabs);
-// The width of a row: the item's width less its scroll bar.
+// The width of a row: the item's width less its scroll bar (16), 0 when the
+// item is no wider than that.
 DG_DLL Int16         DGListGetItemWidth (Int16 dialId, Int16 item);
 DG_DLL void          DGListSetTabItemText (Int16 dialId, Int16 item, Int16 listItem, Int16 tabIndex, const GS::UniString& text);
 DG_DLL void          DGListSetTabItemText (Int16 dialId, Int16 item, Int16 listItem, Int16 tabIndex, const char* text);

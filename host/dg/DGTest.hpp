@@ -6,10 +6,10 @@
 // that id and plays it after INIT. A modal dialog still open when its
 // script runs out is a script error: the failure hook is called, then the
 // dialog closes with result 0 (DG_MSG_CLOSE with item 0). Palettes take no
-// queued script: they stay open until RunPaletteActions or ClosePalette
-// closes them. An action the user could not do (unknown or disabled item,
-// row out of range, wrong kind of item) is skipped and recorded as a
-// problem with call "script".
+// queued script: they stay open until DGDestroyModelessDialog, or an action
+// played through RunPaletteActions or ClosePalette, closes them. An action
+// the user could not do (unknown or disabled item, row out of range, wrong
+// kind of item) is skipped and recorded as a problem with call "script".
 //
 // What each action does, in order:
 //   SetValue      number edit, user control, check box or radio: value set
@@ -21,8 +21,9 @@
 //   Click         check box: toggled; radio: switched on (the others of its
 //                 group off); both then modified and DG_MSG_CHANGE, no
 //                 click, nothing when the radio was already on. List or list
-//                 view: as ListClick on its selected row at 0, 0. Any other
-//                 item: DG_MSG_CLICK, closing on a non-zero result.
+//                 view: DG_MSG_CLICK with DGListClickData on its selected
+//                 row (0 when none) at 0, 0, as ListClick. Any other item:
+//                 DG_MSG_CLICK, closing on a non-zero result.
 //   ListClick     DG_MSG_CLICK with DGListClickData {row, x, y} on an
 //                 existing row; never closes, selects nothing.
 //   Track         value set first when hasValue (modified), DG_MSG_TRACK.
@@ -135,8 +136,8 @@ struct MessageRecord {
     DGUserData userData;     // as the dialog was opened with
 };
 
-// A misuse of DG or a script error. 'call' is the DG function, "script"
-// for actions, "failure" for what went to the failure hook.
+// A misuse of DG or a script error. 'call' is the DG or DGTest function,
+// "script" for actions, "failure" for what went to the failure hook.
 struct Problem {
     std::string call;
     Int16       dialId;
@@ -164,7 +165,8 @@ DG_DLL const DialogState* OpenDialog (Int16 dialId);
 DG_DLL const DialogState* LastDialog (Int16 dialId);
 
 // Host-side value of an item (as a bound pen or layer control sets it):
-// no message, not marked modified. False when there is no such item.
+// no message, not marked modified. False when there is no such item or,
+// for a pop-up, list or list view, no such position.
 DG_DLL bool HostSetItemValue (Int16 dialId, Int16 item, double value);
 // Records that a user control was bound as the host control 'controlType'.
 DG_DLL bool BindUserControl (Int16 dialId, Int16 item, Int32 controlType);

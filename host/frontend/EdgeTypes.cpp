@@ -22,7 +22,9 @@ EdgeType EdgeCodeType (int code)
         case 21:
         case 22:  return { "verge", "#2ca02c" };
         case 31:  return { "ridge", "#d62728" };
-        case 32:  return { "convex break", "#8c564b" };
+        // A shared level edge with both planes falling to the same side,
+        // convex or concave.
+        case 32:  return { "break", "#8c564b" };
         case 33:  return { "ridge without tiles", "#ff9896" };
         case 41:  return { "hip", "#ff7f0e" };
         case 42:  return { "valley", "#17becf" };
@@ -43,6 +45,8 @@ EdgeType StatusType (int status)
 {
     // The code each status gives an edge of the commonest kind.
     static const int Codes[15] = { 0, 33, 31, 13, 12, 43, 41, 21, 11, 42, 131, 32, 0, 51, 111 };
+    if (status == 11)
+        return { "convex break", EdgeCodeType (32).colour };
     if (status == 12)
         return { "concave break", "#c49c94" };
     return EdgeCodeType (status >= 1 && status <= 14 ? Codes[status] : 0);

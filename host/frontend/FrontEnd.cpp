@@ -100,6 +100,11 @@ void PrintLogs (std::FILE* out)
     }
     for (const std::string& m : Host::ScriptMessages ())
         std::fprintf (out, "Object script: %s\n", m.c_str ());
+}
+
+// Printed even with --quiet: most come from the session's own script.
+void PrintDialogProblems (std::FILE* out)
+{
     for (const DGTest::Problem& p : DGTest::Problems ())
         std::fprintf (out, "Dialog problem: %s %d item %d: %s\n", p.call.c_str (), int (p.dialId), int (p.item), p.detail.c_str ());
 }
@@ -228,6 +233,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     r.session = RunSession (steps, o.quiet ? nullptr : out, out);
     if (!o.quiet)
         PrintLogs (out);
+    PrintDialogProblems (out);
     for (const std::string& w : r.session.warnings)
         std::fprintf (out, "Warning: %s\n", w.c_str ());
     if (!r.session.ok) {
@@ -236,7 +242,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     }
     if (r.session.tilingSilent) {
         std::fprintf (out, "The roof-tiling command showed nothing and changed nothing (no palette, dialog beyond the tile "
-                           "dialog, report, alert or change of the project).\n");
+                           "dialog, report, alert but the foil warning, or change of the project).\n");
         if (!r.session.silentTilingFailures.empty ())
             std::fprintf (out, "Host calls that answered an error during it:\n");
         for (const std::string& call : r.session.silentTilingFailures)
@@ -287,7 +293,8 @@ RunResult RunOn (const Options& o, std::FILE* out)
     DGTest::SetFailureHook (nullptr);
     if (failed)
         r.exitCode = ExitFailed;
-    // A tiling that did nothing explains whatever the session could not do after it.
+    // A tiling that did nothing explains whatever the session could not do
+    // after it: a session that stopped after a silent tiling exits 3, not 1.
     else if (r.session.tilingSilent)
         r.exitCode = ExitNoTiling;
     return r;

@@ -19,16 +19,27 @@ struct Options {
     std::vector<Int16> commands;             // --command: a session of these commands only
     std::string        outDir = "sdv-out";
     bool               listing = true;       // the edge listing
-    bool               quiet = false;        // no step echo, registration or report log
+    // No step echo or command results, no lines of the module's loading,
+    // menu registration, initialisation or release, no report log, alerts
+    // or object-script messages. Dialog problems, warnings, errors, the
+    // listing and the summary still show.
+    bool               quiet = false;
     bool               writeFiles = true;
     std::FILE*         out = stdout;         // what the front end prints; null: nothing
 };
 
 // Exit codes.
 constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;                // load, session, output or host-interface failure
+// Load, session, output or host-interface failure; a session that stopped
+// after a silent tiling exits ExitNoTiling instead, unless the outputs
+// failed too, or the add-on misused the host or left handles or pointers
+// allocated after its release.
+constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitNoTiling = 3;              // the session only tiled, and the tiling showed and changed nothing
+// The session ran no command but the roof tiling, at least one tiling got
+// past its tile dialog (or never opened it), and no tiling showed or
+// changed anything beside its tile dialog and the foil warning.
+constexpr int ExitNoTiling = 3;
 
 // Bounds of what the front end reads beside the project (whose own bound is
 // the project loader's).

@@ -62,13 +62,19 @@ struct Parser {
         return true;
     }
 
-    bool Item (size_t i, Int16* v)
+    bool Item (size_t i, Int16* v, long lo = -32768)
     {
         long n = 0;
-        if (!Integer (i, -32768, 32767, &n))
+        if (!Integer (i, lo, 32767, &n))
             return false;
         *v = Int16 (n);
         return true;
+    }
+
+    // Pop-up entries and list rows count from 1.
+    bool Row (size_t i, Int16* v)
+    {
+        return Item (i, v, 1);
     }
 };
 
@@ -143,7 +149,7 @@ bool ParseDialogAction (Parser& p, Step* s)
             return true;
         }
         Int16 row = 0;
-        if (!p.Item (4, &row))
+        if (!p.Row (4, &row))
             return false;
         act = a == "popup" ? DGTest::SelectPopup (act.item, row) : DGTest::SelectListRow (act.item, row);
         return true;
@@ -156,7 +162,7 @@ bool ParseDialogAction (Parser& p, Step* s)
     }
     if (a == "listclick") {
         Int16 item = 0, row = 0, x = 0, y = 0;
-        if (!p.Count (7, 7, "dialog ID listclick ITEM ROW X Y") || !p.Item (3, &item) || !p.Item (4, &row) ||
+        if (!p.Count (7, 7, "dialog ID listclick ITEM ROW X Y") || !p.Item (3, &item) || !p.Row (4, &row) ||
             !p.Item (5, &x) || !p.Item (6, &y))
             return false;
         act = DGTest::ListClick (item, row, x, y);
@@ -482,6 +488,7 @@ namespace {
 struct Runner {
     SessionResult                              result;
     std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
+    std::vector<Int16>                         queuedDialogs;    // every dialog a script was queued for
     std::vector<API_Coord>                     moves;            // cursor positions of the next point input
     int                                        answers = 0;      // alert answers queued
     int                                        silentTilings = 0; // tiling commands that showed and changed nothing
@@ -501,8 +508,11 @@ struct Runner {
 
     void QueuePending ()
     {
-        for (auto& p : pending)
+        for (auto& p : pending) {
             DGTest::QueueDialog (p.first, p.second);
+            if (std::find (queuedDialogs.begin (), queuedDialogs.end (), p.first) == queuedDialogs.end ())
+                queuedDialogs.push_back (p.first);
+        }
         pending.clear ();
     }
 
@@ -580,9 +590,10 @@ struct Runner {
                 result.planesRead += planes;
             }
         }
-        // A tiling that shows and changes nothing beside its tile dialog is
-        // silent (a host call that failed where the add-on stops without a
-        // word); a cancelled tile dialog says nothing either way.
+        // A tiling that shows and changes nothing beside its tile dialog and
+        // the foil warning is silent (a host call that failed where the
+        // add-on stops without a word); a cancelled tile dialog says nothing
+        // either way.
         if (s.id != TilesCommand)
             otherCommands = true;
         else if (ShowedOrChanged (reports, alerts, messages, calls))
@@ -593,7 +604,8 @@ struct Runner {
         }
         if (echo != nullptr)
             std::fprintf (echo, "  result %d\n", int (err));
-        for (Int16 id : { TileDialog, Int16 (32505), Int16 (32501), Int16 (32503) }) {
+        // Actions for a dialog that did not open, whatever its number.
+        for (Int16 id : queuedDialogs) {
             Int32 left = DGTest::PendingScriptCount (id);
             if (left > 0)
                 result.warnings.push_back ("line " + std::to_string (s.line) + ": dialog " + std::to_string (id) +

@@ -50,9 +50,11 @@ struct SessionResult {
     int         planesRead = 0;              // top planes of the roofs selected at each tiling
     int         roofsRead = 0;
     double      tilingSeconds = 0.0;         // tiling commands and palette finalising
-    // The session ran no command but the roof tiling, and no tiling showed
-    // or changed anything beside its tile dialog (no palette, report, alert
-    // but the foil warning, other dialog, or change of elements or selection).
+    // The session ran no command but the roof tiling, at least one tiling
+    // got past its tile dialog (or never opened it), and no tiling showed
+    // or changed anything beside its tile dialog and the foil warning (no
+    // palette, report, other alert or dialog, or change of elements or
+    // selection).
     bool        tilingSilent = false;
     // The host calls that answered an error during those silent tilings
     // ("HostAttributeGet answered APIERR_BADINDEX").

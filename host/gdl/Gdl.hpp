@@ -3,7 +3,8 @@
 // plan and 3D drawing, settings dialog).
 //
 // Every run starts with the master script in the same variables. A script
-// error stops that script and becomes a message; nothing here throws.
+// error stops that script (a master script's error, the whole run) and
+// becomes a message, never an exception.
 // Drawing primitives are in the object's own coordinates: the host's
 // placement (position, rotation, mirroring) is not applied.
 #ifndef GDL_HPP
@@ -44,10 +45,11 @@ struct Value {
     static Value Array2 (Int32 rows, Int32 cols, const std::vector<double>& rowByRow);
     static Value TextArray (const std::vector<std::string>& v);
 
-    // Element (i) or (i, j) from 1; null when out of range or not an array.
+    // Element (i) or (i, j) from 1, (i) of a two-dimensional array being
+    // (i, 1); null when out of range or not an array.
     const Scalar* At (Int32 i, Int32 j = 0) const;
     Scalar*       At (Int32 i, Int32 j = 0);
-    double        NumAt (Int32 i, Int32 j = 0) const;   // 0 when missing
+    double        NumAt (Int32 i, Int32 j = 0) const;   // 0 when missing or a text
 };
 
 // ---------------------------------------------------------------- parts
@@ -163,7 +165,8 @@ struct ParamRun {
 };
 
 // Runs master + parameter script with globals.modparName, then again while
-// a run changes parameters (at most MaxParamRuns), applying value lists.
+// a run changes parameters (at most MaxParamRuns), applying value lists
+// after each; a run that stops on an error is the last.
 constexpr Int32 MaxParamRuns = 10;
 ParamRun RunParameterScript (const Part& part, const ParamList& params, const Globals& globals);
 // The user sets one parameter (an element of it when i > 0): the host stores
@@ -244,12 +247,15 @@ Drawing3D Run3D (const Part& part, const ParamList& params, const Globals& globa
 // Editable hotspots: the parameter value a moving hotspot takes when dragged
 // to 'target' (object coordinates): its distance from the base point along
 // the reference-to-base direction, measured in the script's frame. False when
-// the triple is incomplete.
+// the triple is incomplete, the moving hotspot's frame is singular or base
+// and reference coincide.
 bool DraggedValue (const std::vector<Prim2D>& drawing, const Prim2D& moving, Point2 target, double* value);
-// The moving hotspot of the triple that edits (name, i), or null.
+// The moving hotspot of the triple that edits (name, i), i 0 for any
+// element; or null.
 const Prim2D* FindMovingHotspot (const std::vector<Prim2D>& drawing, const std::string& name, Int32 i = 0);
 // The user drags a moving hotspot: the host stores the value and runs the
-// parameter script. An incomplete triple gives a run with one error message.
+// parameter script. Where DraggedValue gives no value, a run with one error
+// message and the parameters unchanged.
 ParamRun DragHotspot (const Part& part, const ParamList& params, const Globals& globals,
                       const std::vector<Prim2D>& drawing, const Prim2D& moving, Point2 target);
 

@@ -5,9 +5,9 @@
 //
 // PROJECT2{3} code, angle, method, parts [, background pen] [PARAMETERS ...]
 // runs the part's own 3D script (through the setup's 'project') and lays its
-// primitives into the plan; only the top view (code 3) is known. Of the
-// parts bits, 4 gives the fills (a background box behind each text, in the
-// background pen) and 8 the edges and texts.
+// lines and texts into the plan (its hotspots are left out); only the top
+// view (code 3) is known. Of the parts bits, 4 gives the fills (a background
+// box behind each text, in the background pen) and 8 the edges and texts.
 #ifndef GDLCOMMANDS_HPP
 #define GDLCOMMANDS_HPP
 
@@ -39,7 +39,7 @@ struct RecorderSetup {
     ParamList*     params = nullptr;            // PARAMETERS writes here in parameter runs
     const Globals* globals = nullptr;
     ScriptKind     run = ScriptKind::TwoD;      // the script this run is for
-    bool           firstOccasion = false;       // first parameter-script run after a change
+    bool           firstOccasion = false;       // first run of a RunParameterScript series
     // Runs the 3D script with the PARAMETERS overrides of a PROJECT2{3}.
     std::function<bool (Interp& caller, const std::vector<ArgValue>& overrides, Drawing3D* out)> project;
 };
@@ -50,7 +50,8 @@ constexpr size_t MaxRecorded = 100000;      // drawing primitives
 constexpr size_t MaxControls = 10000;       // dialog controls
 constexpr Int32  MaxProjections = 16;       // PROJECT2{3} per 2D run
 
-// Text width in millimetres for the stand-in's fonts: 0.6 of the size per letter.
+// Text width in millimetres for the stand-in's fonts: 0.6 of the size per
+// character (code point), blanks included.
 double TextWidthMm (const std::string& text, const TextStyle& style);
 
 class Recorder : public Builtins {

@@ -828,7 +828,7 @@ Value Interp::EvalCall (const Expr& e)
         bool text = v.isArray ? (!v.cells.empty () && v.cells[0].isText) : v.scalar.isText;
         return Value::Num (text ? 2.0 : 1.0);
     }
-    // One-number functions, angles in degrees.
+    // Functions of one number (BITTEST: two), angles in degrees.
     need (f == "BITTEST" ? 2 : 1, f == "BITTEST" ? 2 : 1);
     double x = num (0);
     if (f == "ABS") return Value::Num (std::fabs (x));

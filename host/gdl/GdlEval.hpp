@@ -48,14 +48,16 @@ public:
 };
 
 struct Limits {
-    Int64 maxSteps = 1000000;     // statements per interpreter, over all the scripts
-                                  // it runs; copying or making 4 array elements
-                                  // counts as one
+    Int64 maxSteps = 1000000;     // statements and loop turns per interpreter, over
+                                  // all the scripts it runs; copying or making 4
+                                  // array elements counts as one
     Int32 maxCallDepth = 200;     // GOSUB nesting
     Int32 maxNesting = 1000;      // statements inside statements, GOSUBs included
     Int32 maxCells = 1000000;     // elements of one array
     size_t maxText = 1 << 20;     // bytes of one text
-    size_t maxMessages = 200;     // messages kept per run
+    size_t maxMessages = 200;     // PRINT texts and warnings kept per interpreter;
+                                  // past them one note, and the error that stops
+                                  // a script is kept as well
 };
 
 class Interp {

@@ -36,8 +36,9 @@ void Prime (Interp& in, const ParamList& params, const Globals& g)
     in.SetVar ("UI_LINK", Value::Num (UiButton_Link));
 }
 
-// A script's syntax tree, parsed once per text: the host runs the same
-// scripts over and over. Parse faults are not kept.
+// A script's syntax tree, kept by its text: the host runs the same scripts
+// over and over. The cache holds up to 64 texts and starts afresh when full;
+// parse faults are not kept.
 bool RunCached (Interp& in, const std::string& source, ScriptKind kind)
 {
     static std::map<std::string, std::shared_ptr<const Program>> cache;

@@ -25,8 +25,8 @@ struct ScanError {
     std::string text;
 };
 
-// False on a character the language does not know or an open string; the
-// tokens up to the fault are kept.
+// False on a character the language does not know, an open string or a
+// number out of range; the tokens up to the fault are kept.
 bool Scan (const std::string& source, std::vector<Token>* tokens, ScanError* error);
 
 std::string Upper (const std::string& s);

@@ -71,29 +71,40 @@ GSROOT_DLL void     BMKillHandle (GSHandle* handle);
 GSROOT_DLL GSPtr    BMAllocatePtr (Int32 nBytes, Int32 flags, Int16 reserved);
 GSROOT_DLL void     BMKillPtr (GSPtr* ptr);
 
-// Character sets. Lengths of -1 mean "up to the terminator". The results are
-// the number of units (bytes) written without the terminator, -1 on failure.
-// The destination always ends with a terminator when maxLen > 0.
+// Character sets. Negative lengths mean "up to the terminator"; a 0 in the
+// source ends it too. The results are the number of units (UniChars or
+// bytes) written without the terminator, -1 on failure; what does not fit
+// in maxLen - 1 is cut off at a character. CHANSI2Unicode decodes the whole
+// given length first: a byte it cannot decode fails the call even after a 0
+// or past what fits. With a source, a destination, maxLen > 0 and a
+// known character code, the destination ends with a terminator (empty when
+// the conversion fails); otherwise it is not touched.
 GSROOT_DLL Int32 CHANSI2Unicode (const char* source, Int32 sourceLen, UniChar* dest, Int32 maxLen, GSCharCode charCode);
 GSROOT_DLL Int32 CHUnicode2ANSI (const UniChar* source, Int32 sourceLen, char* dest, Int32 maxLen, GSCharCode charCode, bool replaceUnknown);
-// 0 when equal; negative or positive by order. caseType 0: case sensitive.
+// 0 when equal; negative or positive by byte order. caseType 0: case
+// sensitive; any other folds ASCII letters only.
 GSROOT_DLL Int32 CHCompareTexts (const char* text1, const char* text2, Int32 len1, Int32 len2, Int32 caseType, GSCharCode charCode);
 
-// Debug print: captured by the host (GSRootTest::DebugLog).
+// Debug print: captured by the host, an entry per call cut to 2047 bytes
+// (GSRootTest::DebugLogLine).
 GSROOT_DLL void DBPrintf (const char* format, ...) GSROOT_PRINTF_FORMAT (1, 2);
 
 // Resource modules. A module file carries its resources embedded; the host
-// and the add-on open them by the file's path.
+// and the add-on open them by the file's path. A path opened before gives
+// the same module again, without reading the file anew; 0 when the file
+// cannot be read, or has no resource block or a malformed first one.
 GSROOT_DLL GSResModule RSOpenModuleFile (const char* path);
 GSROOT_DLL GSResModule RSSetActiveModule (GSResModule module);
 GSROOT_DLL GSResModule RSGetActiveModule (void);
 // Item 'index' (from 1) of string list 'resID' into 'str' (bounded by maxLen
 // bytes, terminator included). A module of 0 means the active module.
 GSROOT_DLL bool RSGetIndString (char* str, Int32 maxLen, GSResID resID, Int32 index, GSResModule module);
-// Raw resource data, or null. The data stays valid while the module is open.
+// Raw resource data, or null; a module of 0 means the active one. Modules
+// are never closed, so the data stays valid for the rest of the run.
 GSROOT_DLL const void* RSLoadResource (UInt32 resType, GSResID resID, GSResModule module, Int32* size);
 
-// GUID generation (deterministic within a host session).
+// GUID generation: a fixed prefix and a counter, so the same sequence from
+// the start of the run or from GSRootTest::ResetGuidSequence.
 GSROOT_DLL void GSGenerateGuid (UInt8 out[16]);
 
 }
@@ -177,11 +188,12 @@ namespace GSRootTest {
 extern "C" {
 GSROOT_DLL Int32 LiveHandleCount (void);
 GSROOT_DLL Int32 LivePtrCount (void);
-// The n-th allocation (handle, pointer or growing realloc) from now fails; 0 disarms.
+// The n-th allocation (handle, pointer or growing realloc) from now fails; 0 or less disarms.
 GSROOT_DLL void  FailAllocationOn (Int32 n);
 // Whether the failure armed by FailAllocationOn is still to come.
 GSROOT_DLL bool  AllocationFailurePending (void);
-// Allocations (handles, pointers and growing reallocs) made so far, failed ones included.
+// Allocations (handles, pointers and growing reallocs) made so far, failed ones
+// included; a negative size or an unknown handle is refused uncounted.
 GSROOT_DLL Int32 AllocationCount (void);
 GSROOT_DLL void  ResetGuidSequence (void);
 GSROOT_DLL Int32 DebugLogCount (void);

@@ -18,7 +18,8 @@
 #endif
 
 extern "C" {
-// Opens a file by its UTF-8 path for reading; null when it cannot be opened.
+// Opens a file by its UTF-8 path for reading; null when the path names no
+// regular file or it cannot be opened.
 IO_DLL void*     IOFileOpenRead (const char* utf8Path);
 IO_DLL GSErrCode IOFileLength (void* file, UInt64* length);
 IO_DLL GSErrCode IOFileRead (void* file, char* buffer, UInt64 count, UInt64* read);
@@ -48,7 +49,8 @@ private:
 
 // A location is a path; names are separated by '/'. It is a plain record
 // (the host hands locations over in memory handles), so its path has a fixed
-// room; a name that would not fit is refused.
+// room of PathRoom - 1 bytes; a path that would not fit leaves the location
+// empty (AppendToLocal then gives PathTooLong).
 class Location {
 public:
     static constexpr size_t PathRoom = 1024;

@@ -18,9 +18,10 @@ const char* FirstMessageSlot ();
 // The objects of the project whose name starts with 'prefix', in creation order.
 std::vector<const Host::Element*> ObjectsNamed (const char* prefix);
 
-// Gives the tile settings' texts and numbers (all but the snow-guard type
-// and the layer) values of their own, none a part's default, so that a
-// parameter written from another field, or not at all, shows.
+// Gives the tile settings' texts and numbers values of their own, none a
+// part's default, so that a parameter written from another field, or not at
+// all, shows. The snow-guard type, the layer, the shed-ridge choice and the
+// change flags are left as they are.
 void SetDistinctTileValues (TileSettingsRecord* s);
 
 // Binds the in-process add-on to a fresh host and initialises it; checks at

@@ -1,6 +1,7 @@
-// Roof planes put into the store directly, the way the reader leaves them,
-// for the tests of the matching, the classification and the wall and fill
-// passes, and for the classification's fuzz target.
+// Roof planes put into the store directly, with the points, pitch, reference
+// line and in-plane coordinates the reader would give them, for the tests of
+// the classification, the wall and fill passes, the reader, the menu and the
+// placement, and for the classification's fuzz target.
 #ifndef TESTPLANES_HPP
 #define TESTPLANES_HPP
 
@@ -60,7 +61,8 @@ T** NewArray (size_t n)
 // surface's normal: pitch and reference line as the reader derives them from
 // the normal, in-plane coordinates in that frame, codes, kinds and ridge
 // objects zero. Returns the plane's index, or NoPlane when the store or an
-// array cannot be had.
+// array cannot be had (after a failed array the plane is in the store, with
+// the arrays it got).
 inline UInt32 AppendPlane (const std::vector<API_Coord3D>& pts, const API_Coord3D& normal, Int16 isNew = 1)
 {
     UInt32 i = RoofPlanes.planeCount;

@@ -89,7 +89,8 @@ TEST_F (Accessories, ThePlaceDialogShowsTheTileTypesAccessoriesAndFollowsTheirRu
         // The first row is chosen when the dialog opens: series, two points.
         { {}, 0, 1, 1, { true, true, true, false, false, true, true } },
         { { DGTest::SelectListRow (5, 2) }, 0, 0, 5, { true, true, true, true, true, true, true } },
-        // No series: one by one, everything else off, whatever the count mode.
+        // No series: one by one, with items 6 to 12 all disabled, whatever
+        // the count mode.
         { { DGTest::SelectListRow (5, 3) }, 1, 1, 1, { false, false, false, false, false, false, false } },
         { { DGTest::SelectListRow (5, 4) }, 1, 0, 1, { false, false, false, false, false, false, false } },
         // The user's choices of laying.
@@ -266,7 +267,8 @@ TEST_F (Accessories, ASeriesBetweenTwoPointsRunsAlongTheSurfacesAxis)
     ASSERT_EQ (n, 10u);
     EXPECT_EQ (HostInput::Requests ()[n - 1].prompt, GetResString (50));
     EXPECT_EQ (HostInput::Requests ()[n - 2].prompt, GetResString (49));
-    // The end's rubber band runs from the start along the axis.
+    // The end's rubber band is the footprint from the start: its last side
+    // comes back to the start.
     const RubberLine& last = HostInput::RubberLines ().back ();
     EXPECT_NEAR (last.c1.x, 11.0, 1e-12);
     EXPECT_NEAR (last.c2.x, 11.0, 1e-12);
@@ -387,7 +389,7 @@ TEST_F (Accessories, RemovingEveryAccessoryLeavesOneEmptyRow)
     EXPECT_EQ (Texts (surface, "mat_acc"), Strings ({ "" }));
     EXPECT_EQ (Rows (surface), std::vector<Row> ({ Row {} }));
 
-    // And without a dialog, as the modify path does it.
+    // And without a dialog, through RemoveAllAccessories.
     ThreeAccessories ();
     EXPECT_EQ (RemoveAllAccessories (surface), NoError);
     EXPECT_EQ (Num (surface, "num_acc"), 0.0);
@@ -402,7 +404,8 @@ TEST_F (Accessories, CancellingOrChoosingNothingLeavesTheSurfaceAsItWas)
     Place ({ DGTest::Click (2) });
     EXPECT_FALSE (Host::St ().project.groupsSuspended);
     Delete ({ DGTest::ListClick (5, 1, 10, 7), DGTest::Click (2) });
-    // The point input is cancelled: the first and the second of a line.
+    // The point input is cancelled: a single accessory's point, and the
+    // second point of a line.
     HostInput::QueueCancel ({ { 11.0, 5.0 } });
     Place ({ DGTest::SelectListRow (5, 3), DGTest::Click (1) });
     HostInput::QueuePick ({}, { 11.0, 5.0 });

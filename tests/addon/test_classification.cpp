@@ -659,9 +659,10 @@ TEST_F (SampleClassification, EveryRoofGetsItsEdgeTypes)
     }
 }
 
-// The selected walls and fills of the project as the tiling driver lists
-// them: one line per pair of outline points, a wall over its story's level
-// plus its bottom offset up to its height, a fill without bounds.
+// Every wall and fill of the project (the samples select them all) as the
+// tiling driver lists the selected ones: one line per pair of outline points,
+// a wall over its story's level plus its bottom offset up to its height, a
+// fill without bounds.
 void ListObstacles ()
 {
     ClearSegments (&WallLines);

@@ -129,7 +129,8 @@ public:
         return count;
     }
 
-    // Message 17 once, or an error alert with the host's out-of-memory code.
+    // Message 17 once; or, instead of it, an error alert with the host's
+    // out-of-memory code.
     static bool SaidOutOfMemory ()
     {
         for (const DGTest::AlertRecord& a : DGTest::Alerts ())
@@ -177,7 +178,7 @@ public:
         EXPECT_EQ (Param (e, "stat2").scalar.num, 1.0);
     }
 
-    // The groups of the project: each one roof and the objects with it.
+    // The groups of the project, each with its elements in project order.
     static std::vector<std::vector<const Host::Element*>> Groups ()
     {
         std::vector<Int32> ids;
@@ -436,8 +437,9 @@ struct RunCase {
 };
 
 // Every allocation of the tiling run failing in turn, on roofs whose edges
-// get junction points from a neighbour or are split by a wall: the reading
-// of walls, the matching, the classification and the wall passes included.
+// get junction points from a neighbour, are split by a wall or are recoded
+// by a chimney's walls: the reading of walls, the matching, the
+// classification and the wall passes included.
 // The run either opens the palette with whole edge-setters or stops with the
 // user told: never silently, never with the generic 66 for what was a want
 // of memory.

@@ -323,7 +323,8 @@ TEST_F (Matching, AnIndexOutsideTheStoreChangesNothing)
 TEST_F (Matching, EdgesCoincideWithEqualEndsInEitherOrder)
 {
     // Plane 0: the square (0,0)-(4,3) (five vertices); plane 1 below it shares
-    // its first edge the other way; plane 2 is plane 0 moved 0.01 along y.
+    // its first edge the other way; plane 2 is plane 0 moved 0.0099 along x
+    // and y, plane 3 plane 0 moved 0.01 along y.
     AddPlane ({ Rect (0, 0, 4, 3) });
     AddPlane ({ Ring { { 4, 0, 0 }, { 0, 0, 0 }, { 0, -2, 0 }, { 4, -2, 0 } } });
     AddPlane ({ Rect (0.0099, 0.0099, 4.0099, 3.0099) });

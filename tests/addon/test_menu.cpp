@@ -387,7 +387,8 @@ void ExpectEmptyRunLists ()
 }
 
 // Through the host's entries: the release frees what a run holds; an
-// initialisation starts from empty lists, even over lists that were never
+// initialisation starts from an empty plane store and empty line lists
+// (the edge-setter list it leaves as it is), even over ones that were never
 // released (it does not free them), with the first-run work due again.
 TEST_F (Menu, ReleaseFreesTheRunsListsAndInitialisationStartsFromEmptyOnes)
 {

@@ -221,7 +221,10 @@ TEST_F (Placement, AHipRoofGetsHipJunctionsAndFreeFeet)
 
 // A ridge end meeting two hips gets the hip junction only when the hips are
 // square to each other in plan and each leaves the ridge at 135 degrees,
-// both within 10 degrees. The hip sample's east end stays as it is (3).
+// all three within 10 degrees. Symmetric hips 76 degrees apart fail the
+// square test alone; 82 apart they pass it, though not exactly square; hips
+// 84 apart with one at 148 degrees fail that hip's angle alone, each hip in
+// turn. The hip sample's east end stays as it is (3).
 TEST_F (Placement, AHipJunctionNeedsSquareHipsEachAt135DegreesFromTheRidge)
 {
     struct Case {
@@ -236,6 +239,11 @@ TEST_F (Placement, AHipJunctionNeedsSquareHipsEachAt135DegreesFromTheRidge)
         { "symmetric at 142, 76 apart", 5.0, 142.0, 142.0, 0.0 },
         { "square, at 143 and 127", 5.0, 143.0, 127.0, 3.0 },
         { "square, at 147 and 123", 5.0, 147.0, 123.0, 0.0 },
+        // Within every tolerance, but not exactly square.
+        { "symmetric at 139, 82 apart", 5.0, 139.0, 139.0, 3.0 },
+        // 84 apart, one hip within 135 +- 10 and the other beyond it.
+        { "south at 148, north at 128", 5.0, 148.0, 128.0, 0.0 },
+        { "south at 128, north at 148", 5.0, 128.0, 148.0, 0.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE (c.name);

@@ -83,8 +83,9 @@ TEST_F (Reader, APlaneFallingTowardsXGetsItsFrame)
     EXPECT_NEAR (p.direction, Pi / 2, 1e-12);
     EXPECT_EQ (p.turned, 1);
     EXPECT_DOUBLE_EQ (p.originX, 0.0);
-    // The reference line runs along the top polygon's normal as the model
-    // holds it, not scaled to unit length: (12, 0, 12) here.
+    // The reference line runs level from the first vertex to it plus
+    // (n.y, -n.x), n the top polygon's normal as the model holds it, not
+    // scaled to unit length: (12, 0, 12) here.
     API_Coord3D n = TestPlanes::UpwardNormal (FallingPlane ().contours[0]);
     ASSERT_GT (n.x, 1.0);
     EXPECT_DOUBLE_EQ (p.refLineStart.x, 0.0);
@@ -271,7 +272,8 @@ TEST_F (Reader, AnUnreadableTopMaterialPutsTheMaterialsBackBeforeTheFaultyRoofDi
 {
     API_Guid roof = Roof ({ FallingPlane () }, false);
     ElementRecord before = Host::FindElement (roof)->record;
-    // The material count, the three materials of the change, then the top one.
+    // The three materials of the change, then the top one (the material
+    // count is a call of its own).
     Host::FailOn ("HostAttributeGet", 4, APIERR_BADINDEX);
     DGTest::QueueDialog (TopMaterialDlg, { DGTest::Click (1) });
     EXPECT_EQ (ReadRoofPlanes (roof, NullGuid), APIERR_GENERAL);

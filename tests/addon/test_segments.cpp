@@ -130,7 +130,7 @@ TEST (CompareSegments, RelatesParallelSegmentsToTheTarget)
 // -1, that is below acos (1 - 1e-5) = 0.0044721 rad (0.2562 degree); past
 // that it gives at least that angle. So segments closer than that count as
 // parallel, and a point as between the ends when it is closer than that
-// angle to the segment as seen from either end.
+// angle to the segment as seen from each of its ends.
 constexpr double SnapInside = 0.00445, SnapOutside = 0.0045;
 
 TEST (CompareSegments, TreatsSegmentsAsParallelWhileTheirAngleSnapsToZero)

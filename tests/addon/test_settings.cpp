@@ -200,7 +200,8 @@ TEST (SettingsLimits, LongFieldsAndLinesAreCut)
     Parse ("[Csereptipusok]\n" + name + "," + code + ",1,1,1," + profile + "\n\n");
     EXPECT_EQ (std::string (TileTypes[0].name), std::string (63, 'n'));
     EXPECT_EQ (std::string (TileTypes[0].code), std::string (15, 'c'));
-    // The line stops after 255 bytes: 100 + 40 + 3 commas + 3 numbers leave 109 of the profile.
+    // The line stops after 255 bytes: 100 + 40 + 5 commas + 3 numbers leave
+    // 107 of the profile, and its field keeps 69.
     EXPECT_EQ (std::string (TileTypes[0].profile), std::string (69, 'p'));
 
     std::string longLine = "A," + std::string (300, 'x');

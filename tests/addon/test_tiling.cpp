@@ -43,7 +43,8 @@ class Tiling : public AddOnTest::WithParts {
 public:
 
     // The roof-tiling command with the catalogue's defaults and a snow-guard
-    // mode that lets OK through; "Igen" to a foil warning.
+    // mode that lets OK through; button 1 ("Nem") queued for a foil warning,
+    // which the roofs here, all pitched at 26.6 degrees, never give.
     void RunTiling ()
     {
         DGTest::QueueDialog (TileDlg, { DGTest::SelectPopup (19, 2), DGTest::Click (1) });
@@ -51,7 +52,9 @@ public:
         EXPECT_EQ (Host::RunCommand (PlaceTilesCmd), NoError);
     }
 
-    // DoTiles as the menu handler calls it, without the dialog.
+    // DoTiles with group suspension on and inside a change bracket, as the
+    // menu handler calls it, but without the defaults, the story query, the
+    // reading of selected tile objects and the dialog.
     void RunDriver ()
     {
         bool wasOn = false;

@@ -105,8 +105,9 @@ TEST (PlanSegmentRelation, GivesEachRelationToTheTenMetreSegment)
 
 TEST (PlanSegmentRelation, DirectionsJustEitherSideOfZeroDiffer)
 {
-    // A runs at 0.0004 rad, B along the same line at 2pi - 0.0004: B lies in A,
-    // but the directions count as opposite.
+    // A runs at 0.0004 rad; B starts on A and runs at 2pi - 0.0004, its end
+    // 0.0024 off A's line but within the on-segment detour: B lies in A, and
+    // the directions, compared without wrap-around, count as opposite.
     const API_Coord s1 = { 0, 0 }, e1 = { 10, 10 * std::tan (0.0004) };
     const API_Coord s2 = { 2, 2 * std::tan (0.0004) }, e2 = { 5, s2.y - 3 * std::tan (0.0004) };
     EXPECT_EQ (PlanSegmentRelation (s1, e1, s2, e2), 4);
@@ -229,14 +230,16 @@ TEST (DihedralAngle, DependsOnTheEdgeRunningAlongTheNormalsCrossProduct)
 {
     // Two planes meeting at a ridge along x; their normals' cross product is -x.
     const API_Coord3D na = { 0, -1, 1 }, nb = { 0, 1, 1 };
-    const double t = 0.018, u = 0.0195;   // 1 - cos: 1.62e-4 and 1.90e-4
+    // 1 - cos: 1.62e-4 and 1.90e-4, either side of DihedralTolerance (which
+    // lets the edge lie up to about 1.07 degrees off the product's line).
+    const double t = 0.018, u = 0.0195;
     struct Case { API_Coord3D p, q; double want; };
     const Case cases[] = {
         { { 0, 0, 0 }, { 1, 0, 0 }, Pi / 2 },                                     // p - q along -x
         { { 1, 0, 0 }, { 0, 0, 0 }, 3 * Pi / 2 },                                 // against it
         { { 0, 0, 0 }, { 0, 1, 0 }, 3 * Pi / 2 },                                 // square to it
-        { { 0, 0, 0 }, { std::cos (t), -std::sin (t), 0 }, Pi / 2 },              // within 0.01 degree's cosine
-        { { 0, 0, 0 }, { std::cos (u), -std::sin (u), 0 }, 3 * Pi / 2 },
+        { { 0, 0, 0 }, { std::cos (t), -std::sin (t), 0 }, Pi / 2 },              // 1.03 degrees off: along it
+        { { 0, 0, 0 }, { std::cos (u), -std::sin (u), 0 }, 3 * Pi / 2 },          // 1.12 degrees off: along neither
     };
     for (const Case& c : cases)
         EXPECT_NEAR (DihedralAngle (na, nb, c.p, c.q), c.want, 1e-9) << c.q.x << ", " << c.q.y;

@@ -243,7 +243,8 @@ TEST_F (WallPasses, AWallOrFillAlongTheEavesSplitsItWhereItEndsAndRecodesThePiec
         { "several, in list order against their order along the edge",
           { { 6, 0, 8, 0 }, { 4, 0, 2, 0 }, { 9.5, 0, 8.5, 0 } }, { 0, 2, 4, 6, 8, 8.5, 9.5, 10 }, { 11, 131, 11, 131, 11, 131, 11 } },
         { "two overlapping walls", { { 2, 0, 6, 0 }, { 4, 0, 8, 0 } }, { 0, 2, 4, 6, 8, 10 }, { 11, 131, 131, 131, 11 } },
-        // Directions just below 2pi compare as opposite to the edge's 0.
+        // Directions just below 2pi: the edge, pointing towards +x, is mirrored
+        // first, so they compare as running its way, not as opposite to its 0.
         { "within, along +x just below the axis", { { 2, 1e-9, 8, -1e-9 } }, { 0, 2, 8, 10 }, { 11, 131, 11 } },
         { "overlapping, along +x just below the axis", { { -5, 1e-9, 5, -1e-9 } }, { 0, 5, 10 }, { 131, 11 } },
     };
@@ -284,7 +285,7 @@ TEST_F (WallPasses, AWallOrFillAlongTheEavesSplitsItWhereItEndsAndRecodesThePiec
     }
 }
 
-// In a tiling run every plane is new; the passes sweep the whole store.
+// The passes sweep the whole store, a plane that is no longer new included.
 TEST_F (WallPasses, EveryPlaneOfTheStoreIsSwept)
 {
     UInt32 first = AddPlane ({ Rectangle () }, Slope { 0, 0, 0.5 });
@@ -417,7 +418,8 @@ struct RecodeCase {
 };
 
 // The eaves' geometry (level, the plane falling across it towards the line)
-// under every code: only free outline and roof-window edges are recoded.
+// under every code: only eaves, shed ridge, verges (11, 12, 21, 22) and
+// unshared roof-window edges (51 to 53) are recoded.
 TEST_F (WallPasses, OnlyFreeEdgesAreRecodedAndKindsStay)
 {
     const RecodeCase cases[] = {
@@ -573,7 +575,7 @@ TEST_F (WallPasses, TheSideTestAsksWhetherThePlaneFallsAcrossTheEdgeTowardsTheLi
           fallsToMinusY, 22, 142 },
         { "narrowing, the contour's last edge", { Outline ({ { 8, 5 }, { 2, 5 }, { 0, 0 }, { 10, 0 } }), hole }, 3,
           fallsToMinusY, 22, 141 },
-        // On a hole the surface lies on the other side.
+        // A hole, clockwise: the surface, left of its edges, lies outside the opening.
         { "hole side, opening wider at its foot", { Outline ({ { 0, 0 }, { 10, 0 }, { 10, 6 }, { 0, 6 } }),
                                                     Outline ({ { 3, 2 }, { 4, 4 }, { 6, 4 }, { 7, 2 } }) }, 5, fallsToMinusY, 53, 242 },
         { "hole side, opening narrower at its foot", { Outline ({ { 0, 0 }, { 10, 0 }, { 10, 6 }, { 0, 6 } }),

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -137,6 +138,8 @@ TEST (SessionScript, BadLinesNameTheirLineAndReason)
         { "setter 1", "line 1: expected \"setter N EDIT ...\"" },
         { "story 70000", "line 1: 70000 is not between -32768 and 32767" },
         { "dialog 32504 popup 19 1e10", "line 1: \"1e10\" is not a whole number" },
+        // A list click's row counts from 1, as pop-up entries and list rows do.
+        { "dialog 32503 listclick 5 0 10 6", "line 1: 0 is not between 1 and 32767" },
         { "dialog 32504 value 13 1e400", "line 1: \"1e400\" is not a number" },
         { "cursor 1 nan", "line 1: \"nan\" is not a number" },
     };
@@ -766,12 +769,14 @@ int SetterEdgeRows (const std::string& text)
     return rows;
 }
 
-std::string RunToText (const std::string& project, const std::string& script, const fs::path& dir, FrontEnd::RunResult* result)
+std::string RunToText (const std::string& project, const std::string& script, const fs::path& dir, FrontEnd::RunResult* result,
+                       bool quiet = false)
 {
     std::ofstream (dir / "s.txt") << script;
     std::string listing = (dir / "out.txt").string ();
     std::FILE* f = std::fopen (listing.c_str (), "w");
     FrontEnd::Options o;
+    o.quiet = quiet;
     o.projectPath = project;
     o.scriptPath = (dir / "s.txt").string ();
     o.outDir = dir.string ();
@@ -814,6 +819,37 @@ TEST (FrontEndRun, ListingSummaryAndPlanShowTheSameEdgesOfAnEdgeSetterWhateverIt
         for (size_t at = svg.find ("class=\"setter-edge\""); at != std::string::npos; at = svg.find ("class=\"setter-edge\"", at + 1))
             ++drawn;
         EXPECT_EQ (drawn, size_t (c.shown)) << c.count;
+    }
+}
+
+TEST (FrontEndRun, ActionsForADialogThatDidNotOpenAreWarnedOfWhateverItsNumber)
+{
+    // The tiling of the gable opens none of these.
+    fs::path dir = TempDir ("leftover");
+    for (const char* id : { "32599", "32505", "32510" }) {
+        FrontEnd::RunResult r;
+        RunToText (SDV_EXAMPLES_DIR "/gable-roof.json", std::string ("dialog ") + id + " click 1\n" + TileScript, dir, &r);
+        ASSERT_EQ (r.exitCode, FrontEnd::ExitOk) << id << r.session.error;
+        const std::string warning = std::string ("line 6: dialog ") + id + " did not open for 1 queued script(s)";
+        EXPECT_EQ (std::count (r.session.warnings.begin (), r.session.warnings.end (), warning), 1) << id;
+    }
+}
+
+TEST (FrontEndRun, QuietLeavesOutTheLogsButNotTheDialogProblems)
+{
+    fs::path dir = TempDir ("quiet");
+    // The tile dialog's script ends before its OK.
+    const std::string script = "select all\ndialog 32504 popup 19 2\ncommand tiles\n";
+    for (bool quiet : { false, true }) {
+        FrontEnd::RunResult r;
+        testing::internal::CaptureStderr ();
+        std::string text = RunToText (SDV_EXAMPLES_DIR "/gable-roof.json", script, dir, &r, quiet);
+        testing::internal::GetCapturedStderr ();
+        EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << quiet;
+        EXPECT_NE (text.find ("Dialog problem: failure 32504 item 0: dialog 32504 is still open when its script ran out"), std::string::npos)
+            << text;
+        for (const char* logged : { "> select all", "Report log:", "Initialisation: ", "Release: " })
+            EXPECT_EQ (text.find (logged) == std::string::npos, quiet) << logged;
     }
 }
 

@@ -1,9 +1,10 @@
 // Random plane sets through the edge classification: whatever the planes,
 // the classification must neither crash nor read or write outside its
-// blocks, must leak nothing, and on success must leave every plane's
-// arrays at its vertex count. The add-on runs in-process, bound to the
-// stand-in host; an input may also make one allocation fail. A classified
-// set then goes through the wall and fill passes with random lines.
+// blocks, must leak nothing, and on success must leave every new plane's
+// arrays at its vertex count with known edge codes. The add-on runs
+// in-process, bound to the stand-in host; an input may also make one
+// allocation fail. A classified set then goes through the wall and fill
+// passes with random lines.
 #include "AddOnEntry.hpp"
 #include "Host.hpp"
 #include "../addon/TestPlanes.hpp"
@@ -28,7 +29,8 @@ struct Bytes {
 };
 
 // Coordinates on a 0.25 grid, so that planes meet, overlap and cross often;
-// now and then a nudge below the tolerances.
+// now and then a nudge of 0.004: inside the 0.01 tolerances (points, edge
+// matching), outside the 0.001 ones (plan, contour closing).
 double Coord (Bytes& in)
 {
     uint8_t b = in.Next ();
@@ -43,10 +45,12 @@ bool AppendPlane (const std::vector<API_Coord3D>& pts, Int16 isNew, const API_Co
     return TestPlanes::AppendPlane (pts, normal, isNew) != TestPlanes::NoPlane;
 }
 
-// A plane set from the bytes: per plane a flag byte, a vertex count, then
-// the points of an outer contour and perhaps of a hole, each closed by a
-// repeat of its first point. Heights follow the plane's own slope unless
-// the flag asks for free heights (non-planar input).
+// A plane set from the bytes: a plane count, then per plane a flag byte
+// (new or not, a copy of the previous plane, a hole, free heights), two
+// slope bytes and a base height, then for the outer contour and perhaps a
+// hole a vertex count and the points, each contour closed by a repeat of its
+// first point. Heights follow the plane's own slope unless the flag asks for
+// free heights (non-planar input).
 void BuildPlanes (Bytes& in)
 {
     UInt32 planes = in.Next () % 8 + 1;

@@ -369,7 +369,8 @@ TEST (EdgeSetterSettings, LabelSettingsAndTheHandPlacedPart)
     Settled (run);
     EXPECT_TRUE (run.hidden.empty ());
 
-    // Placed by hand: the two switches of the drawing are hidden and locked.
+    // Placed by hand: the label switch and the 2D representation title are
+    // hidden and locked.
     run = RunParameterScript (EdgeSetter (), EdgeSetter ().params, Settings ());
     Settled (run);
     for (const char* n : { "bShowEdgeText", "gs_2D_representation" }) {
@@ -838,7 +839,7 @@ TEST (EdgeSetterDialog, PageOneListsFiveEdgesWithTheSelectedOneEditable)
     }
     EXPECT_EQ (stat.y, 65 + 34 + 2);
 
-    // Paged to the end: rows 6 to 9.
+    // Listed from row 6: rows 6 to 9, none past the last edge.
     Set (&p, "nUiStart", 6);
     ui = RunUi (EdgeSetter (), p, Settings ());
     numbers.clear ();

@@ -216,7 +216,8 @@ TEST (PartFile, DamagedFilesAreRefusedWithoutHarm)
     ASSERT_GT (good.size (), 100u);
     Part part;
     std::string error;
-    // Every cut of the file is refused.
+    // Every cut of the file tried is refused: each byte at first, then ever
+    // sparser (a step of 1 + cut / 50).
     for (size_t cut = 0; cut < good.size (); cut += 1 + cut / 50) {
         EXPECT_FALSE (LoadPart (good.data (), cut, &part, &error)) << cut;
         EXPECT_TRUE (part.params.empty ());

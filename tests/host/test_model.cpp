@@ -206,6 +206,17 @@ TEST_F (Model, AChangedShapeIsBuiltAgain)
     EXPECT_EQ (Host::St ().builtRoofModels, built);
 }
 
+TEST_F (Model, IndicesOutsideTheOpenBodyAreBadIndices)
+{
+    OpenFirstBody (Roof ({ Plane (Slope (0)) }));
+    for (Int32 type : { Comp3D_Polygon, Comp3D_PolyEdge, Comp3D_Edge, Comp3D_Vertex, Comp3D_Vector }) {
+        for (Int32 index : { 0, -1, 100000 }) {
+            Component3D c;
+            EXPECT_EQ (Component (type, index, &c), APIERR_BADINDEX) << type << " " << index;
+        }
+    }
+}
+
 TEST_F (Model, ADeletedRoofsBodiesReadAsDeleted)
 {
     API_Guid roof = Roof ({ Plane (Slope (0)) });

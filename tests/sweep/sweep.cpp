@@ -1,20 +1,24 @@
-// Failure sweeps: whole sessions run as the host runs them (the module
-// through its two exports, the user's steps through the front end's
-// sessions), once for every allocation and once for every host call that
-// the session makes, each failing in turn.
+// Failure sweeps: sessions run as the host runs them (the module through
+// its two exports, the user's steps through the front end's sessions), once
+// for every allocation and once for every host call that the swept steps
+// make (after a fault-free setup where a scenario has one), each failing in
+// turn.
 //
-// After every run: nothing leaked after the add-on's release, the host was
-// not misused, every group is one roof with objects, the roofs' records are
-// as before the session, no change bracket is left open, group suspension is
-// as the fault-free run leaves it or as it was before, and every object in
-// the project is one the fault-free run placed (part, place, turn and every
-// parameter) or one as it was before. A run whose result differs from the
-// fault-free one must have shown the user a message, an alert or a dialog;
-// for a failed allocation that must say that the memory ran out (message 17,
-// or an error alert with the host's out-of-memory code); for a failed host
-// call, silence is allowed only for the calls of the allow-list below, which
-// fail without a word by design. The failure that breaks a rule of its own
-// is the one that closes a bracket or switches suspension back.
+// After every run: nothing leaked after the add-on's release, neither the
+// host nor the dialog manager was misused, every group is one roof with
+// objects, the records of the roofs, walls and fills are as before the
+// swept steps (their groups aside) and none is new, no change bracket is
+// left open, group suspension is as the fault-free run leaves it or as it
+// was before, and every object in the project is one the fault-free run
+// placed (part, place, turn and every parameter), one it had placed while
+// the palette was open, or one as it was before. A run whose result differs
+// from the fault-free one must have shown the user a message, an alert or a
+// dialog; for a failed allocation that must say that the memory ran out
+// (message 17, or an error alert with the host's out-of-memory code); for a
+// failed host call, silence is allowed only for the calls of the allow-list
+// below, which fail without a word by design. A rule is waived only for the
+// call whose failure itself breaks it: the bracket rule when the bracket's
+// close fails, the suspension rule when a suspension switch fails.
 #include "DGTest.hpp"
 #include "FrontEnd.hpp"
 #include "Host.hpp"
@@ -51,8 +55,8 @@ const Silent AllowedSilent[] = {
     { "ACAPI_Environment:ISSG", "whether suspension is on is asked without looking at the answer" },
     { "ACAPI_Element_GetDefaults", "the roof-tiling command takes the default roof's layer whatever the host answers" },
     { "ACAPI_Element_Get", "the 3D reader reading its roof, and an accessory command reading its surface, stop without a message" },
-    { "HostAttributeGet", "a layer that the tile dialog cannot read becomes layer 1, and a roof material that the 3D reader "
-                          "cannot read stops the tiling, without a message" },
+    { "HostAttributeGet", "a layer that the tile dialog cannot read becomes layer 1, and a building material or composite "
+                          "behind a roof's top that the 3D reader cannot read stops the tiling, without a message" },
     { "HostAttributeDefs", "a roof composite that the 3D reader cannot read stops the tiling without a message" },
     { "HostAttributeCount", "materials that the 3D reader cannot count stop the tiling without a message" },
     { "ACAPI_Environment:GSTO", "a wall's story list that cannot be read stops the tiling without a message" },
@@ -207,7 +211,7 @@ std::string ElementLine (const Host::Element& e)
     return "element " + std::to_string (e.Type ()) + " " + Hex (e.Guid ());
 }
 
-// The record of an element that was there before the session, its group aside.
+// The record of an element that was there before the swept steps, its group aside.
 std::string RecordBytes (const Host::Element& e)
 {
     ElementRecord r = e.record;
@@ -451,7 +455,7 @@ void Judge (const Run& base, const std::multiset<std::string>& counterparts, con
             fail (counterparts.count (c) == 0 ? "an object the fault-free run did not place: " + c
                                               : "an object placed more often than the fault-free run does: " + c);
     // A command that fails may also leave suspension as it found it (the
-    // delete-accessories command leaves it on when it gets through).
+    // delete-accessories command never switches it back).
     if (r.suspended != base.suspended && r.suspended != r.suspendedBefore && f.call != "ACAPI_Element_Tool:SUSP")
         fail ("group suspension left changed");
     if (r.openBrackets != 0 && f.call != "HostCloseChangeBracket")
@@ -595,10 +599,11 @@ Scenario DefaultSession (const char* name, const char* project, std::map<std::st
     return Scenario { name, project, {}, FrontEnd::DefaultSession (), std::move (silent) };
 }
 
-// The default session's silent cases: the layer of the default roof; each
-// roof's element and top-material attribute reads in the 3D reader; each wall's
-// story list and each wall's or fill's outline; the ungrouping, the redraw
-// and the clearing of the selection; each roof's grouping.
+// The default session's silent cases: the layer of the default roof and
+// the tile dialog's check of it; each roof's element read and building-
+// material read in the 3D reader; each wall's story list and each wall's or
+// fill's outline; the ungrouping, the redraw and the clearing of the
+// selection; each roof's grouping.
 Scenario Estate ()
 {
     return DefaultSession ("estate", "estate.json",
