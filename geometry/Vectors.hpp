@@ -57,10 +57,11 @@ bool PlaneFromPoints (Plane3D* plane, const API_Coord3D& p1, const API_Coord3D& 
 double AngleBetween (const API_Coord3D& a, const API_Coord3D& b);
 bool PointsNear (const API_Coord3D& p, const API_Coord3D& q, double tol);
 // Angle across the edge p (start) to q (end) between the own polygon (upward
-// normal nb). From the angle a between the normals: pi + a where na x nb
-// runs from p to q (convex), a where it runs from q to p (concave, so near 0
-// for a nearly flat fold), 2pi - a otherwise, the direction within about
-// 1.07 degrees; pi for normals within about 0.57 degree of parallel.
+// normal na) and its neighbour (upward normal nb). From the angle a between
+// the normals: pi + a where na x nb runs from p to q (convex), a where it
+// runs from q to p (concave, so near 0 for a nearly flat fold), 2pi - a
+// otherwise, the direction within about 1.07 degrees; pi for normals within
+// about 0.57 degree of parallel.
 double DihedralAngle (const API_Coord3D& na, const API_Coord3D& nb, const API_Coord3D& p, const API_Coord3D& q);
 
 // Small vector arithmetic.

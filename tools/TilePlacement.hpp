@@ -21,11 +21,11 @@ enum RidgeEndCode : Int32 {
 
 void GroupRoofTiles (void);
 // Places plane i's tile surface, then its ridge, hip and (where the settings
-// ask for them) shed-ridge objects. False
-// only when a parameter array could not be had (message 17 shown): placing
-// must stop. A failed part preparation (its message shown; a library load
-// that ran out of memory reports 17) places nothing and gives true; a
-// failed create (alert 30) still places the ridge objects and gives true.
+// ask for them) shed-ridge objects. False only when a parameter array could
+// not be had (message 17 shown): placing must stop. A failed preparation of
+// the tile surface's part (its message shown; a library load that ran out of
+// memory reports 17) places nothing and gives true; a failed create (alert
+// 30) still places the ridge objects and gives true.
 bool RoofPlaceOne (Int32 i);
 void Ridge (Int32 a, UInt32 k, double baseZ);
 

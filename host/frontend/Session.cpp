@@ -71,7 +71,7 @@ struct Parser {
         return true;
     }
 
-    // Pop-up entries and list rows count from 1.
+    // Pop-up entries and list rows (a list click's included) count from 1.
     bool Row (size_t i, Int16* v)
     {
         return Item (i, v, 1);

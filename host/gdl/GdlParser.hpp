@@ -1,9 +1,8 @@
 // GDL parser: tokens to a syntax tree. Statements end at a newline; a
 // comma at the end of a line continues the arguments of a command, PRINT
 // or a call and a PARAMETERS list (not a DIM list or a RANGE), and a line
-// break just inside parentheses is skipped. Labels
-// ("name": or 100:) stand at the top level of a script, where GOSUB and GOTO
-// find them.
+// break just inside parentheses is skipped. Labels ("name": or 100:) stand
+// at the top level of a script, where GOSUB and GOTO find them.
 #ifndef GDLPARSER_HPP
 #define GDLPARSER_HPP
 

@@ -76,9 +76,9 @@ GSROOT_DLL void     BMKillPtr (GSPtr* ptr);
 // bytes) written without the terminator, -1 on failure; what does not fit
 // in maxLen - 1 is cut off at a character. CHANSI2Unicode decodes the whole
 // given length first: a byte it cannot decode fails the call even after a 0
-// or past what fits. With a source, a destination, maxLen > 0 and a
-// known character code, the destination ends with a terminator (empty when
-// the conversion fails); otherwise it is not touched.
+// or past what fits. With a source, a destination, maxLen > 0 and a known
+// character code, the destination ends with a terminator (empty when the
+// conversion fails); otherwise it is not touched.
 GSROOT_DLL Int32 CHANSI2Unicode (const char* source, Int32 sourceLen, UniChar* dest, Int32 maxLen, GSCharCode charCode);
 GSROOT_DLL Int32 CHUnicode2ANSI (const UniChar* source, Int32 sourceLen, char* dest, Int32 maxLen, GSCharCode charCode, bool replaceUnknown);
 // 0 when equal; negative or positive by byte order. caseType 0: case

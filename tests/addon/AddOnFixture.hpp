@@ -44,6 +44,10 @@ protected:
 
     // A sample project of examples/ loaded into the host.
     void Load (const char* file);
+
+    // The placed tile surfaces and ridge objects, in creation order.
+    static std::vector<const Host::Element*> Surfaces () { return ObjectsNamed ("Vorlan_0"); }
+    static std::vector<const Host::Element*> Ridges () { return ObjectsNamed ("Vorlan_kup"); }
 };
 
 }   // namespace AddOnTest

@@ -144,9 +144,6 @@ public:
         return !UserReports ().empty () || !DGTest::Alerts ().empty ();
     }
 
-    static std::vector<const Host::Element*> Surfaces () { return AddOnTest::ObjectsNamed ("Vorlan_0"); }
-    static std::vector<const Host::Element*> Ridges () { return AddOnTest::ObjectsNamed ("Vorlan_kup"); }
-
     static const Gdl::Value& Param (const Host::Element* e, const char* name)
     {
         static const Gdl::Value none;

@@ -41,7 +41,6 @@ API_Coord3D P (double x, double y, double z)
 
 class Tiling : public AddOnTest::WithParts {
 public:
-
     // The roof-tiling command with the catalogue's defaults and a snow-guard
     // mode that lets OK through; button 1 ("Nem") queued for a foil warning,
     // which the roofs here, all pitched at 26.6 degrees, never give.
@@ -89,9 +88,6 @@ public:
         ReadOwnString (text, Int32 (sizeof text), 130, n);
         return Utf8 (text);
     }
-
-    static std::vector<const Host::Element*> Surfaces () { return AddOnTest::ObjectsNamed ("Vorlan_0"); }
-    static std::vector<const Host::Element*> Ridges () { return AddOnTest::ObjectsNamed ("Vorlan_kup"); }
 
     // The code a tile surface received for edge k of its plane.
     static double SurfaceCode (const Host::Element* surface, Int32 k)
