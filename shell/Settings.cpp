@@ -23,7 +23,7 @@ void ReadSettings (void)
     if (data != nullptr) {
         UInt64 read = 0;
         file.ReadBin (data, length, &read);
-        // What could not be read stays zero, which ends the text.
+        // The parser takes only the bytes that were read.
         ParseSettings (data, size_t (read));
         BMKillPtr (&data);
     }

@@ -445,14 +445,6 @@ ObjectResult FinalizeObject (const API_Guid& guid, const StoryInfo& stories, boo
 
 // ---------------------------------------------------------------- the palette
 
-void ReleaseRun ()
-{
-    FreeDummyList ();
-    FreeRoofPlanes ();
-    ClearSegments (&WallLines);
-    ClearSegments (&FillLines);
-}
-
 void Finalise ()
 {
     GSErrCode err = LoadAddOnLibrary ();
@@ -469,17 +461,21 @@ void Finalise ()
     }
 }
 
-// Either end of the palette: the action and the release of the run, in one
-// change bracket with group suspension on; nothing when it cannot be switched on.
+// Either end of the palette: the action in one change bracket with group
+// suspension on, then the release of the run. When suspension cannot be
+// switched on the action is left out, but the run is released all the same:
+// the palette closes, and kept planes would keep their roofs from the next
+// tiling. The edge-setters then stay in the project for the next run to delete.
 void EndRun (void (*action) ())
 {
     bool bracket = OpenChangeBracket ();
     bool wasOn = false;
-    if (SuspendGroups (&wasOn)) {
+    bool switched = SuspendGroups (&wasOn);
+    if (switched)
         action ();
-        ReleaseRun ();
+    FreeTilingRun ();
+    if (switched)
         RestoreGroups (wasOn);
-    }
     CloseChangeBracket (bracket);
 }
 
@@ -570,6 +566,14 @@ void FreeDummyList (void)
     DummyList.entryCount = 0;
 }
 
+void FreeTilingRun (void)
+{
+    FreeDummyList ();
+    FreeRoofPlanes ();
+    ClearSegments (&WallLines);
+    ClearSegments (&FillLines);
+}
+
 bool PlaceDummies (void)
 {
     StoryInfo stories;
@@ -622,8 +626,15 @@ bool FinalizeDummies (void)
         ErrorAlert (GetResString (64), err);
         return false;
     }
+    // A listing that failed is no empty project.
     GS::Array<API_Guid> objects;
-    ListObjects (&objects);
+    err = ListObjects (&objects);
+    if (err != NoError) {
+        KillStories (&stories);
+        if (!ReportIfOutOfMemory (err))
+            ErrorAlert (GetResString (56), err);
+        return false;
+    }
     if (objects.IsEmpty ()) {
         KillStories (&stories);
         return false;
@@ -650,8 +661,14 @@ bool FinalizeDummies (void)
 
 bool DeleteDummies (void)
 {
+    // A listing that failed is no empty project: nothing is deleted.
     GS::Array<API_Guid> objects;
-    ListObjects (&objects);
+    GSErrCode err = ListObjects (&objects);
+    if (err != NoError) {
+        if (!ReportIfOutOfMemory (err))
+            ErrorAlert (GetResString (52), err);
+        return false;
+    }
     if (objects.IsEmpty ())
         return true;
     GSHandle heads = BMAllocateHandle (Int32 (objects.GetSize () * sizeof (ElementHead)), ALLCLEAR, 0);
@@ -664,7 +681,7 @@ bool DeleteDummies (void)
         ElementRecord element;
         std::memset (&element, 0, sizeof element);
         element.header.guid = objects[i];
-        GSErrCode err = ACAPI_Element_Get (&element, 0);
+        err = ACAPI_Element_Get (&element, 0);
         if (err != NoError) {
             BMKillHandle (&heads);
             ErrorAlert (GetResString (52), err);
@@ -684,7 +701,7 @@ bool DeleteDummies (void)
         return true;
     }
     BMReallocHandle (heads, Int32 (found * sizeof (ElementHead)), 0, 0);
-    GSErrCode err = ACAPI_Element_Delete (reinterpret_cast<ElementHead*> (*heads), found);
+    err = ACAPI_Element_Delete (reinterpret_cast<ElementHead*> (*heads), found);
     BMKillHandle (&heads);
     if (err != NoError) {
         ErrorAlert (GetResString (53), err);

@@ -62,6 +62,9 @@ constexpr Int16 EdgePaletteFinaliseItem = 1;
 bool StoryLevel (const StoryInfo& stories, Int32 storyIndex, double* level);
 
 void FreeDummyList (void);
+// Releases what a tiling run holds: the edge-setter list, the roof-plane
+// store and the wall and fill lines. Objects it placed stay in the project.
+void FreeTilingRun (void);
 bool PlaceDummies (void);
 bool FinalizeDummies (void);
 bool DeleteDummies (void);

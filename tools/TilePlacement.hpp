@@ -5,7 +5,9 @@
 
 #include "HostKit.hpp"
 
-// Numbers the names of the tile surfaces placed since initialisation.
+// Counts the tile-surface names ("Vorlan_000" on) handed out since
+// initialisation; a name is taken before its surface is created, so a
+// surface that could not be created has used one too.
 extern Int32 SurfaceNameCounter;
 
 extern const char TileSurfaceGuidText[];   // main GUIDs of the two parts

@@ -34,13 +34,14 @@ GSErrCode SwitchGroups ()
     return ACAPI_Element_Tool (nullptr, 0, Sel_SuspendGroups, nullptr);
 }
 
-// The run ends on a failure: nothing of it is kept.
+// The run ends without a palette: the add-on keeps no plane, line or
+// edge-setter list of it. The project keeps what the run did to it: roofs
+// it ungrouped stay ungrouped, the classification's markers stay, and so do
+// the edge-setters it placed, which the next run deletes before placing its own.
 void Stop (TilingRun& run)
 {
     Release (run);
-    FreeRoofPlanes ();
-    ClearSegments (&WallLines);
-    ClearSegments (&FillLines);
+    FreeTilingRun ();
     if (run.groupsOff)
         SwitchGroups ();
 }
@@ -294,8 +295,8 @@ void DoTiles (void)
         return;
     }
     if (RoofPlanes.roofCount == 0) {
-        Release (run);
         ReportText (GetResString (19));
+        Stop (run);
         return;
     }
     if (PrepareReview (run) == Step::Stop) {
@@ -303,11 +304,18 @@ void DoTiles (void)
         return;
     }
     Release (run);
-    if (OpenPalette () != 0)
+    bool open = OpenPalette () != 0;
+    if (open)
         PaletteOpenFlag = true;
-    // Suspension goes back also when the palette did not open.
-    if (run.groupsOff && SwitchGroups () != NoError) {
+    // Suspension goes back also when the palette did not open. A palette
+    // that stays open without it keeps its edge-setter list: finalising then
+    // reads the edge-setters back into an empty store and deletes them.
+    bool groupsBack = !run.groupsOff || SwitchGroups () == NoError;
+    if (!groupsBack)
         ReportText (GetResString (18));
+    if (!open) {
+        FreeTilingRun ();
+    } else if (!groupsBack) {
         FreeRoofPlanes ();
         ClearSegments (&WallLines);
         ClearSegments (&FillLines);

@@ -28,6 +28,9 @@ namespace {
 
 const char* const Message55 = "Az élbeállító elemek száma vagy pozíciója megváltozott,\r\nezért nem lehet cserepezni!";
 const char* const Message67 = "Az élek véglegesítése közben nem lehet újabb cserepezést indítani.";
+const char* const Message17 = "Nincs elég memória!";
+const char* const Message18 = "ACAPI_Element_Tool: Error in APITool_SuspendGroups";
+const char* const Message19 = "A müvelethez tetöt kell kiválasztani!";
 
 std::string Utf8 (const std::string& text)
 {
@@ -140,8 +143,8 @@ public:
         return seen;
     }
 
-    // Nothing of a run is left in the add-on.
-    void ExpectReleased ()
+    // The roof-plane store and the line lists are empty.
+    void ExpectStoreAndLinesEmpty ()
     {
         EXPECT_EQ (RoofPlanes.planeCount, 0u);
         EXPECT_EQ (RoofPlanes.planes, nullptr);
@@ -149,6 +152,45 @@ public:
         EXPECT_EQ (FillLines.lineCount, 0u);
         EXPECT_EQ (WallLines.lines, nullptr);
         EXPECT_EQ (FillLines.lines, nullptr);
+    }
+
+    // Nothing of a run is left in the add-on: no plane, no line, no edge-setter list.
+    void ExpectReleased ()
+    {
+        ExpectStoreAndLinesEmpty ();
+        EXPECT_EQ (DummyList.entryCount, 0u);
+        EXPECT_EQ (DummyList.entries, nullptr);
+    }
+
+    static API_Guid TheRoof ()
+    {
+        for (const Host::Element& e : Host::St ().project.elements)
+            if (e.Type () == ElemType_Roof)
+                return e.Guid ();
+        return NullGuid;
+    }
+
+    // The gable roof selected alone and tiled without a fault: it is read
+    // again, gets its edge-setter in place of any left over and its tiles.
+    void ExpectTheGableTilesAgain ()
+    {
+        std::vector<API_Guid> left = Host::EdgeSetterObjects ();
+        Host::Select ({ TheRoof () });
+        Host::St ().reports.clear ();
+        DGTest::ClearAlerts ();
+        RunTiling ();
+        EXPECT_FALSE (Reported (Message19));
+        ASSERT_TRUE (Host::EdgePaletteOpen ());
+        EXPECT_EQ (RoofPlanes.planeCount, 2u);
+        for (const API_Guid& g : left)
+            EXPECT_EQ (Host::FindElement (g), nullptr);
+        ExpectStatuses (TheSetter (), { 8, 7, 2, 7, 7, 8, 7 });
+        ASSERT_TRUE (Host::PressFinalise ());
+        EXPECT_EQ (Surfaces ().size (), 2u);
+        EXPECT_EQ (Ridges ().size (), 1u);
+        EXPECT_TRUE (UserReports ().empty ());
+        EXPECT_TRUE (DGTest::Alerts ().empty ());
+        ExpectReleased ();
     }
 
     void ExpectRefusedWith55 ()
@@ -434,7 +476,7 @@ TEST_F (Tiling, AWallOnAStoryOutsideTheListStopsTheRunWith68)
     ExpectReleased ();
 }
 
-TEST_F (Tiling, ASelectionWithoutARoofShows19AndKeepsTheStore)
+TEST_F (Tiling, ASelectionWithoutARoofShows19AndReleasesTheLinesItRead)
 {
     Load ("lean-to.json");
     std::vector<API_Guid> walls;
@@ -446,8 +488,7 @@ TEST_F (Tiling, ASelectionWithoutARoofShows19AndKeepsTheStore)
     EXPECT_TRUE (Reported ("A müvelethez tetöt kell kiválasztani!"));
     EXPECT_FALSE (PaletteOpenFlag);
     EXPECT_EQ (Host::CallCount ("ACAPI_Element_Tool", "UGRP"), 0);
-    // The lines read stay until the next run empties them.
-    EXPECT_EQ (WallLines.lineCount, 4u);
+    ExpectReleased ();
 }
 
 TEST_F (Tiling, AnEmptySelectionShows16)
@@ -883,19 +924,18 @@ TEST_F (Tiling, TheDriversFailuresShowTheirMessageAndLeaveNothingBehind)
         const char* operation;
         int nth;
         Int16 message;      // 0: none
-        bool keepsLines;    // message 19: nothing read is released
     };
     const Case cases[] = {
-        { "selection", "HostSelectionGet", 1, 16, false },
-        { "element type", "HostUtilityCall:NTOE", 1, 68, false },
-        { "reading the roof", "ACAPI_Element_Get", 1, 68, false },
-        { "roof's 3D model", "HostElement3DInfo", 1, 66, false },
-        { "wall's stories", "ACAPI_Environment:GSTO", 2, 0, false },
-        { "wall's memo", "ACAPI_Element_GetMemo", 1, 0, false },
-        { "suspension off", "ACAPI_Element_Tool:SUSP", 2, 18, false },
-        { "ungrouping", "ACAPI_Element_Tool:UGRP", 1, 0, false },
-        { "redraw", "HostAutomateCall:RDRW", 1, 0, false },
-        { "clearing the selection", "HostSelectElements", 1, 0, false },
+        { "selection", "HostSelectionGet", 1, 16 },
+        { "element type", "HostUtilityCall:NTOE", 1, 68 },
+        { "reading the roof", "ACAPI_Element_Get", 1, 68 },
+        { "roof's 3D model", "HostElement3DInfo", 1, 66 },
+        { "wall's stories", "ACAPI_Environment:GSTO", 2, 0 },
+        { "wall's memo", "ACAPI_Element_GetMemo", 1, 0 },
+        { "suspension off", "ACAPI_Element_Tool:SUSP", 2, 18 },
+        { "ungrouping", "ACAPI_Element_Tool:UGRP", 1, 0 },
+        { "redraw", "HostAutomateCall:RDRW", 1, 0 },
+        { "clearing the selection", "HostSelectElements", 1, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE (c.what);
@@ -967,7 +1007,7 @@ TEST_F (Tiling, TheClassificationsFailureShows66AndEmptiesTheStore)
     ExpectReleased ();
 }
 
-TEST_F (Tiling, APaletteThatCannotOpenKeepsTheRunAndPutsSuspensionBack)
+TEST_F (Tiling, APaletteThatCannotOpenReleasesTheRunAndPutsSuspensionBack)
 {
     Load ("gable-roof.json");
     // Another palette of the same id is open already.
@@ -983,12 +1023,11 @@ TEST_F (Tiling, APaletteThatCannotOpenKeepsTheRunAndPutsSuspensionBack)
     DGTest::ClearLogs ();
     EXPECT_FALSE (PaletteOpenFlag);
     EXPECT_FALSE (Host::St ().project.groupsSuspended);
-    EXPECT_EQ (RoofPlanes.planeCount, 2u);
-    EXPECT_EQ (DummyList.entryCount, 1u);
+    ExpectReleased ();
+    // The edge-setter placed stays in the project for the next run to delete.
     EXPECT_EQ (Host::EdgeSetterObjects ().size (), 1u);
     DGTest::ClosePalette (EdgePalette);
-    FreeRoofPlanes ();
-    FreeDummyList ();
+    ExpectTheGableTilesAgain ();
 }
 
 TEST_F (Tiling, SuspensionThatCannotGoBackOnReleasesTheStoreButKeepsThePalette)
@@ -1001,7 +1040,9 @@ TEST_F (Tiling, SuspensionThatCannotGoBackOnReleasesTheStoreButKeepsThePalette)
     HostCloseChangeBracket ();
     EXPECT_TRUE (Reported ("ACAPI_Element_Tool: Error in APITool_SuspendGroups"));
     EXPECT_TRUE (PaletteOpenFlag);
-    ExpectReleased ();
+    // The open palette keeps its edge-setter list.
+    ExpectStoreAndLinesEmpty ();
+    EXPECT_EQ (DummyList.entryCount, 1u);
     EXPECT_EQ (Host::EdgeSetterObjects ().size (), 1u);
     // Finalising then deletes the edge-setters and places nothing.
     ASSERT_TRUE (Host::PressFinalise ());
@@ -1044,11 +1085,10 @@ TEST_F (Tiling, PlacingFailuresAlertWithTheirStep)
         EXPECT_FALSE (PaletteOpenFlag);
         ExpectReleased ();
         DGTest::ClearAlerts ();
-        FreeDummyList ();
     }
 }
 
-TEST_F (Tiling, APlacingThatFailsHalfwayKeepsWhatItPlacedUntilTheNextRun)
+TEST_F (Tiling, APlacingThatFailsHalfwayLeavesWhatItPlacedForTheNextRun)
 {
     Load ("gable-roof.json");
     AddShiftedRoof (20.0);
@@ -1057,12 +1097,10 @@ TEST_F (Tiling, APlacingThatFailsHalfwayKeepsWhatItPlacedUntilTheNextRun)
     ASSERT_EQ (DGTest::Alerts ().size (), 1u);
     EXPECT_EQ (DGTest::Alerts ()[0].text, "\n" + ReportedMessage (60) + ": -2130313215 APIERR_GENERAL");
     EXPECT_FALSE (PaletteOpenFlag);
+    // The first group's object stays in the project; the list goes with the run.
     ExpectReleased ();
-    // The first group's object stays, and stays listed.
     std::vector<API_Guid> left = Host::EdgeSetterObjects ();
     ASSERT_EQ (left.size (), 1u);
-    ASSERT_EQ (DummyList.entryCount, 1u);
-    EXPECT_EQ ((*DummyList.entries)[0].objectGuid, left[0]);
     DGTest::ClearAlerts ();
     // The next run deletes it and starts a new list.
     Host::St ().project.selection.clear ();
@@ -1191,24 +1229,111 @@ TEST_F (Tiling, AMissingLibraryAtFinalisingDeletesTheEdgeSettersWithAlert9)
     ExpectReleased ();
 }
 
-TEST_F (Tiling, SuspensionThatCannotBeSwitchedOnAtEitherEndKeepsEverything)
+// The palette closes at either end also when group suspension cannot be
+// switched on: the run is released, its edge-setter left in the project, and
+// the roof is read and tiled again by the next run.
+TEST_F (Tiling, ASuspensionSwitchFailingAtEitherEndReleasesTheRunAndTheRoofTilesAgain)
 {
-    for (bool finalise : { true, false }) {
-        SCOPED_TRACE (finalise ? "finalise" : "close");
+    struct Case { const char* what; std::function<bool ()> end; };
+    const Case cases[] = {
+        { "finalise", [] { return Host::PressFinalise (); } },
+        { "close box", [] { return Host::CloseEdgePalette (true); } },
+        { "closed by the host", [] { return Host::CloseEdgePalette (false); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
         TearDown ();
         SetUp ();
         Load ("gable-roof.json");
         RunTiling ();
+        API_Guid setter = TheSetter ();
         Host::FailOn ("ACAPI_Element_Tool:SUSP", 1, APIERR_GENERAL);
-        ASSERT_TRUE (finalise ? Host::PressFinalise () : Host::CloseEdgePalette ());
-        EXPECT_TRUE (Reported ("ACAPI_Element_Tool: Error in APITool_SuspendGroups"));
+        ASSERT_TRUE (c.end ());
+        EXPECT_TRUE (Host::St ().faults.empty ());
+        EXPECT_EQ (UserReports (), std::vector<std::string> { Message18 });
         EXPECT_FALSE (PaletteOpenFlag);
         EXPECT_FALSE (Host::EdgePaletteOpen ());
-        EXPECT_EQ (Host::EdgeSetterObjects ().size (), 1u);
-        EXPECT_EQ (RoofPlanes.planeCount, 2u);
+        EXPECT_EQ (Host::EdgeSetterObjects (), std::vector<API_Guid> { setter });
+        EXPECT_TRUE (Surfaces ().empty ());
         EXPECT_EQ (Host::St ().openBrackets, Host::St ().closedBrackets);
-        FreeRoofPlanes ();
-        FreeDummyList ();
+        EXPECT_FALSE (Host::St ().project.groupsSuspended);
+        ExpectReleased ();
+        ExpectTheGableTilesAgain ();
+    }
+}
+
+// A listing of the project's objects that fails is told, never taken for an
+// empty project: message 17 when the memory ran out, else the element-read
+// alert with the host's code. Finalising then fails as ever: the edge-setters
+// are deleted and 55 shown.
+TEST_F (Tiling, AFailedObjectListingAtFinalisingIsToldAndRefusedWith55)
+{
+    struct Case { GSErrCode code; Int16 alert; };   // alert 0: message 17 instead
+    const Case cases[] = { { APIERR_MEMFULL, 0 }, { APIERR_GENERAL, 56 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.code);
+        TearDown ();
+        SetUp ();
+        Load ("gable-roof.json");
+        RunTiling ();
+        Host::FailOn ("HostElementList", 1, c.code);
+        ASSERT_TRUE (Host::PressFinalise ());
+        EXPECT_TRUE (Host::St ().faults.empty ());
+        if (c.alert == 0) {
+            EXPECT_TRUE (DGTest::Alerts ().empty ());
+            EXPECT_EQ (UserReports (), std::vector<std::string> ({ Message17, Message55 }));
+        } else {
+            ASSERT_EQ (DGTest::Alerts ().size (), 1u);
+            EXPECT_EQ (DGTest::Alerts ()[0].text, "\n" + ReportedMessage (c.alert) + ": -2130313215 APIERR_GENERAL");
+            EXPECT_EQ (UserReports (), std::vector<std::string> { Message55 });
+        }
+        ExpectRefusedWith55 ();
+        DGTest::ClearAlerts ();
+    }
+}
+
+// The same for deleting the edge-setters, which then deletes none: at the
+// start of a tiling run, which stops before placing new ones, and when the
+// palette is closed, which releases the run all the same; the next run
+// deletes what was left.
+TEST_F (Tiling, AFailedObjectListingAtDeletingIsToldAndDeletesNothing)
+{
+    struct Case { bool closing; GSErrCode code; Int16 alert; };   // alert 0: message 17 instead
+    const Case cases[] = { { false, APIERR_MEMFULL, 0 }, { false, APIERR_GENERAL, 52 },
+                           { true, APIERR_MEMFULL, 0 }, { true, APIERR_GENERAL, 52 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (std::string (c.closing ? "closing, " : "tiling, ") + std::to_string (c.code));
+        TearDown ();
+        SetUp ();
+        Load ("gable-roof.json");
+        API_Guid left = NullGuid;
+        if (c.closing) {
+            RunTiling ();
+            left = TheSetter ();
+        } else {
+            ASSERT_TRUE (Host::PlaceEdgeSetterByHand (50.0, 50.0, &left));
+        }
+        Host::FailOn ("HostElementList", 1, c.code);
+        if (c.closing)
+            ASSERT_TRUE (Host::CloseEdgePalette (true));
+        else
+            RunTiling ();
+        EXPECT_TRUE (Host::St ().faults.empty ());
+        if (c.alert == 0) {
+            EXPECT_TRUE (DGTest::Alerts ().empty ());
+            EXPECT_EQ (UserReports (), std::vector<std::string> { Message17 });
+        } else {
+            ASSERT_EQ (DGTest::Alerts ().size (), 1u);
+            EXPECT_EQ (DGTest::Alerts ()[0].text, "\n" + ReportedMessage (c.alert) + ": -2130313215 APIERR_GENERAL");
+            EXPECT_TRUE (UserReports ().empty ());
+        }
+        EXPECT_FALSE (PaletteOpenFlag);
+        EXPECT_FALSE (Host::EdgePaletteOpen ());
+        EXPECT_EQ (Host::EdgeSetterObjects (), std::vector<API_Guid> { left });
+        EXPECT_TRUE (Surfaces ().empty ());
+        EXPECT_FALSE (Host::St ().project.groupsSuspended);
+        ExpectReleased ();
+        ExpectTheGableTilesAgain ();
     }
 }
 

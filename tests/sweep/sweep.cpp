@@ -4,14 +4,17 @@
 // make (after a fault-free setup where a scenario has one), each failing in
 // turn.
 //
-// After every run: nothing leaked after the add-on's release, neither the
-// host nor the dialog manager was misused, every group is one roof with
-// objects, the records of the roofs, walls and fills are as before the
-// swept steps (their groups aside) and none is new, no change bracket is
-// left open, group suspension is as the fault-free run leaves it or as it
-// was before, and every object in the project is one the fault-free run
-// placed (part, place, turn and every parameter), one it had placed while
-// the palette was open, or one as it was before. A run whose result differs
+// After every run: nothing leaked after the add-on's release; with no
+// palette left open, the add-on holds nothing of the swept steps (no roof
+// plane, wall or fill line, or edge-setter list: the module shares GSRoot
+// with the host, whose live handles and pointers must be as many as before
+// the steps); neither the host nor the dialog manager was misused, every
+// group is one roof with objects, the records of the roofs, walls and fills
+// are as before the swept steps (their groups aside) and none is new, no
+// change bracket is left open, group suspension is as the fault-free run
+// leaves it or as it was before, and every object in the project is one the
+// fault-free run placed (part, place, turn and every parameter), one it had
+// placed while the palette was open, or one as it was before. A run whose result differs
 // from the fault-free one must have shown the user a message, an alert or a
 // dialog; for a failed allocation that must say that the memory ran out
 // (message 17, or an error alert with the host's out-of-memory code); for a
@@ -348,6 +351,7 @@ Run RunScenario (const Scenario& sc, const Fault& fault, size_t sweptSteps = siz
         size_t messages = DGTest::Messages ().size ();
         size_t calls = Host::St ().calls.size ();
         Int32 allocations = GSRootTest::AllocationCount ();
+        Int32 heldHandles = GSRootTest::LiveHandleCount (), heldPointers = GSRootTest::LivePtrCount ();
 
         if (fault.kind == FaultKind::Allocation)
             GSRootTest::FailAllocationOn (fault.nth);
@@ -376,6 +380,15 @@ Run RunScenario (const Scenario& sc, const Fault& fault, size_t sweptSteps = siz
             if (ms[i].message == DG_MSG_INIT)
                 r.shown.insert ("dialog " + std::to_string (ms[i].dialId));
         Snapshot (&r, before);
+
+        // Between commands, with no palette open, the add-on holds nothing of a run.
+        if (!Host::EdgePaletteOpen ()) {
+            heldHandles = GSRootTest::LiveHandleCount () - heldHandles;
+            heldPointers = GSRootTest::LivePtrCount () - heldPointers;
+            if (heldHandles != 0 || heldPointers != 0)
+                r.broken.push_back ("no palette open, and the swept steps left " + std::to_string (heldHandles) + " handles, " +
+                                    std::to_string (heldPointers) + " pointers held");
+        }
 
         // The host closes a palette still open before it unloads the add-on.
         if (Host::EdgePaletteOpen ())
