@@ -14,11 +14,19 @@ cmake --build build/fuzz-classify -j "$(nproc)" --target fuzz_classify >>build/f
     || { grep -E -A3 'error|warning' build/fuzz-classify.log | head -n 40; exit 1; }
 corpus=build/fuzz-classify/corpus
 mkdir -p "$corpus"
-# Seeds: one plane, a gable pair, a hole, a duplicate.
-printf '\x00\x01\x04\x04\x00\x03\x10\x10\x30\x10\x30\x30' >"$corpus/seed-one"
-printf '\x01\x01\x04\x00\x00\x03\x00\x00\x20\x00\x20\x20\x01\x04\x08\x00\x03\x00\x20\x20\x20\x20\x30' >"$corpus/seed-two"
-printf '\x00\x41\x04\x04\x00\x03\x00\x00\x3f\x00\x3f\x3f\x03\x10\x10\x12\x10\x12\x12' >"$corpus/seed-hole"
-printf '\x01\x01\x04\x00\x00\x03\x00\x00\x20\x00\x20\x20\x81' >"$corpus/seed-duplicate"
+# Seeds, in the target's encoding (tests/fuzz/fuzz_classify.cpp): one plane,
+# a gable pair, a plane with a hole, a plane and its duplicate. A seed is a
+# plane count (byte % 8 + 1), then per plane its flags (0x01 new, 0x40 with a
+# hole, 0x80 a copy of the plane before), its slopes along x and y
+# ((byte % 9 - 4) / 4: 0x04 none, 0x06 rising by 0.5 to +y, 0x02 falling), a
+# base height (0x28: 2) and per contour a vertex count (byte % 8 + 3: 0x01 is
+# four) with its points, each coordinate (byte % 64 - 32) / 4 (0x10 -4,
+# 0x20 0, 0x30 4). The closing 0x00 asks for no wall or fill line and, being
+# the last byte, for no failing allocation.
+printf '\x00\x01\x04\x06\x28\x01\x10\x10\x30\x10\x30\x30\x10\x30\x00' >"$corpus/seed-one"
+printf '\x01\x01\x04\x06\x28\x01\x10\x10\x30\x10\x30\x20\x10\x20\x01\x04\x02\x28\x01\x10\x20\x30\x20\x30\x30\x10\x30\x00' >"$corpus/seed-two"
+printf '\x00\x41\x04\x06\x28\x01\x10\x10\x30\x10\x30\x30\x10\x30\x01\x1c\x1c\x1c\x24\x24\x24\x24\x1c\x00' >"$corpus/seed-hole"
+printf '\x01\x01\x04\x06\x28\x01\x10\x10\x30\x10\x30\x30\x10\x30\x81\x00' >"$corpus/seed-duplicate"
 build/fuzz-classify/tests/fuzz/fuzz_classify -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
     -rss_limit_mb=4096 "$corpus" 2>&1 | tail -n 12
 echo "classification fuzzing: no crash in ${seconds}s"

@@ -25,9 +25,10 @@ run_variant () {
     if ! cmake --build "build/$name" -j "$jobs" >>"$log" 2>&1; then
         echo build >"$result"; return
     fi
-    # No test runs again here: under Wine, the wrapper that runs each program
-    # (build/wNN/wine-run.sh) runs it once more only when all its tests
-    # passed and Wine then crashed.
+    # No test runs again here. Under Wine, the wrapper that runs each program
+    # (build/wNN/wine-run.sh) runs it up to three times, in two cases only:
+    # every test passed and Wine then died of SIGSEGV as the program ended,
+    # or Wine could not start the program at all.
     if ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --timeout 300 >"build/$name.test.log" 2>&1; then
         echo passed >"$result"
     else

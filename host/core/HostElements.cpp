@@ -59,7 +59,8 @@ GSErrCode ElementCreate (HostContextPtr ctx, ElementRecord* element, ElementMemo
     return NoError;
 }
 
-// Copies the fields the mask marks (non-zero bytes) into the stored record.
+// Copies the fields the mask marks (non-zero bytes) into the stored record
+// and hands the stored record back.
 GSErrCode ChangeElement (HostContextPtr ctx, ElementRecord* element, const ElementRecord* mask, ElementMemo* /*memo*/,
                          UInt32 /*memoMask*/, bool /*withDel*/)
 {
@@ -76,10 +77,14 @@ GSErrCode ChangeElement (HostContextPtr ctx, ElementRecord* element, const Eleme
     for (size_t i = 0; i < sizeof (ElementRecord); ++i)
         if (marks[i] != 0)
             stored[i] = from[i];
-    // The element's GUID, type and group stay the host's.
+    // The element's GUID, type, group and (hosts 15 to 17) index stay the
+    // host's, as with HostChangeElements.
     e->record.header.guid = head.guid;
     e->record.header.typeID = head.typeID;
     e->record.header.groupId = head.groupId;
+#if SDV_HOST_VERSION <= 17
+    e->record.header.index = head.index;
+#endif
     *element = e->record;
     return NoError;
 }

@@ -120,6 +120,8 @@ Parameter*       FindParam (ParamList& list, const std::string& name);
 bool SetParamValue (ParamList* list, const std::string& name, const Value& v, std::string* error = nullptr);
 bool SetParamElement (ParamList* list, const std::string& name, Int32 i, Int32 j, const Scalar& v, std::string* error = nullptr);
 bool SameValue (const Value& a, const Value& b);
+// The types whose values the host keeps as whole numbers (rounded when set).
+bool IsIntegerType (ParType t);
 
 // ---------------------------------------------------------------- runs
 struct Globals {

@@ -143,7 +143,15 @@ bool Interp::RunSource (const std::string& source, ScriptKind k)
 {
     Program p;
     ParseError pe;
-    if (!Parse (source, &p, &pe)) {
+    bool parsed = false;
+    try {
+        parsed = Parse (source, &p, &pe);
+    } catch (const std::bad_alloc&) {
+        // Out of memory while parsing: an error of the script's, at no line.
+        pe.line = 0;
+        pe.text = "out of memory";
+    }
+    if (!parsed) {
         Message m;
         m.script = k;
         m.line = pe.line;

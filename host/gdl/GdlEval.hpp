@@ -67,8 +67,8 @@ public:
     void         SetVar (const std::string& name, const Value& v);
     const Value* GetVar (const std::string& name) const;
 
-    // Runs a whole script; false when it stopped on an error. Parse errors
-    // are reported the same way.
+    // Runs a whole script; false when it stopped on an error. Parse errors,
+    // and memory running out while parsing, are reported the same way.
     bool Run (const Program& program, ScriptKind kind);
     bool RunSource (const std::string& source, ScriptKind kind);
 

@@ -9,12 +9,6 @@
 
 namespace Gdl {
 
-namespace {
-
-constexpr UInt32 MaxSections = 4096;
-constexpr UInt32 MaxParams = 4096;
-constexpr double MaxElements = 1000000.0;
-
 bool IsIntegerType (ParType t)
 {
     switch (t) {
@@ -25,6 +19,12 @@ bool IsIntegerType (ParType t)
             return false;
     }
 }
+
+namespace {
+
+constexpr UInt32 MaxSections = 4096;
+constexpr UInt32 MaxParams = 4096;
+constexpr double MaxElements = 1000000.0;
 
 bool HasNoValue (ParType t)
 {

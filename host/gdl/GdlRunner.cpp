@@ -4,9 +4,11 @@
 #include "GdlEval.hpp"
 #include "GdlScanner.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace Gdl {
 
@@ -37,22 +39,33 @@ void Prime (Interp& in, const ParamList& params, const Globals& g)
 }
 
 // A script's syntax tree, kept by its text: the host runs the same scripts
-// over and over. The cache holds up to 64 texts and starts afresh when full;
-// parse faults are not kept.
+// over and over. The cache holds up to 64 texts and starts afresh when full.
+// A text that does not parse, or that memory ran out on while it was parsed
+// or kept, is not kept: RunSource parses it again and reports the fault as
+// the script's error.
 bool RunCached (Interp& in, const std::string& source, ScriptKind kind)
 {
     static std::map<std::string, std::shared_ptr<const Program>> cache;
-    auto it = cache.find (source);
-    if (it == cache.end ()) {
-        std::shared_ptr<Program> p (new Program);
-        ParseError pe;
-        if (!Parse (source, p.get (), &pe))
-            return in.RunSource (source, kind);
-        if (cache.size () >= 64)
-            cache.clear ();
-        it = cache.emplace (source, p).first;
+    std::shared_ptr<const Program> keep;
+    try {
+        auto it = cache.find (source);
+        if (it != cache.end ()) {
+            keep = it->second;
+        } else {
+            std::shared_ptr<Program> p (new Program);
+            ParseError pe;
+            if (Parse (source, p.get (), &pe)) {
+                if (cache.size () >= 64)
+                    cache.clear ();
+                cache.emplace (source, p);
+                keep = p;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        keep = nullptr;
     }
-    std::shared_ptr<const Program> keep = it->second;
+    if (keep == nullptr)
+        return in.RunSource (source, kind);
     return in.Run (*keep, kind);
 }
 
@@ -152,8 +165,30 @@ bool InList (const ValueList& l, double v)
     return false;
 }
 
-// A value outside its list becomes the nearest listed number, or the first
-// listed text, as the host does after the parameter script.
+// The value of a range nearest to v, false when the range holds none. An
+// open end is not in the range: the nearest inside is the next whole number
+// past it for a parameter kept whole, else the next double past it.
+bool NearestInRange (const ValueList::Range& r, double v, bool whole, double* nearest)
+{
+    double lo = r.lo, hi = r.hi;
+    if (whole) {
+        lo = r.loOpen ? std::floor (r.lo) + 1.0 : std::ceil (r.lo - 1e-9);
+        hi = r.hiOpen ? std::ceil (r.hi) - 1.0 : std::floor (r.hi + 1e-9);
+    } else {
+        if (r.loOpen)
+            lo = std::nextafter (r.lo, HUGE_VAL);
+        if (r.hiOpen)
+            hi = std::nextafter (r.hi, -HUGE_VAL);
+    }
+    if (!(lo <= hi))
+        return false;
+    *nearest = std::max (lo, std::min (hi, v));
+    return true;
+}
+
+// A value outside its list becomes the nearest listed number or value of a
+// range, or the first listed text, as the host does after the parameter
+// script.
 void ApplyValueList (ParamList* params, const std::string& name, const ValueList& l)
 {
     Parameter* p = FindParam (*params, name);
@@ -186,9 +221,12 @@ void ApplyValueList (ParamList* params, const std::string& name, const ValueList
     for (const Scalar& s : l.values)
         if (!s.isText)
             consider (s.num);
-    for (const ValueList::Range& r : l.ranges)
-        if (r.lo <= r.hi)
-            consider (std::max (r.lo, std::min (r.hi, v)));
+    bool whole = IsIntegerType (p->type);
+    for (const ValueList::Range& r : l.ranges) {
+        double c = 0.0;
+        if (NearestInRange (r, v, whole, &c))
+            consider (c);
+    }
     if (any)
         SetParamElement (params, name, 0, 0, Scalar::Num (best));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -616,6 +617,17 @@ TEST (Runs, ValueListsHoldTheParametersInside)
     const Case cases[] = {
         { "VALUES \"penA\" RANGE [1, 255]", "penA", Scalar::Num (300), Scalar::Num (255) },
         { "VALUES \"penA\" RANGE [1, 255]", "penA", Scalar::Num (0), Scalar::Num (1) },
+        // An open end is not in the range: the nearest value inside is the
+        // next double, or for a whole-number parameter the next whole number.
+        { "VALUES \"len\" RANGE (0, 10)", "len", Scalar::Num (20), Scalar::Num (std::nextafter (10.0, 0.0)) },
+        { "VALUES \"len\" RANGE [0, 10)", "len", Scalar::Num (10), Scalar::Num (std::nextafter (10.0, 0.0)) },
+        { "VALUES \"len\" RANGE (1, 10]", "len", Scalar::Num (-5), Scalar::Num (std::nextafter (1.0, 2.0)) },
+        { "VALUES \"count\" RANGE (0, 10)", "count", Scalar::Num (20), Scalar::Num (9) },
+        { "VALUES \"count\" RANGE (0, 10)", "count", Scalar::Num (0), Scalar::Num (1) },
+        { "VALUES \"count\" RANGE [0.5, 2.5]", "count", Scalar::Num (7), Scalar::Num (2) },
+        // A range with no value inside for the parameter gives none.
+        { "VALUES \"count\" RANGE (3, 4), 9", "count", Scalar::Num (1), Scalar::Num (9) },
+        { "VALUES \"len\" RANGE (5, 5], 1", "len", Scalar::Num (6), Scalar::Num (1) },
         { "VALUES \"count\" 1, 5, 9", "count", Scalar::Num (6), Scalar::Num (5) },
         { "VALUES \"count\" 1, 5, 9", "count", Scalar::Num (9), Scalar::Num (9) },
         { "VALUES \"count\" 1, 5, CUSTOM", "count", Scalar::Num (7), Scalar::Num (7) },
@@ -629,8 +641,13 @@ TEST (Runs, ValueListsHoldTheParametersInside)
         ASSERT_TRUE (SetParamElement (&params, c.param, 0, 0, c.start));
         ParamRun run = RunParameterScript (part, params, Globals ());
         EXPECT_FALSE (run.HasError ()) << c.values;
+        EXPECT_TRUE (run.settled) << c.values;
         const Scalar& v = FindParam (run.params, c.param)->value.scalar;
-        EXPECT_EQ (v.isText ? v.text : Interp::NumberText (v.num), c.settled.isText ? c.settled.text : Interp::NumberText (c.settled.num)) << c.values;
+        ASSERT_EQ (v.isText, c.settled.isText) << c.values;
+        if (v.isText)
+            EXPECT_EQ (v.text, c.settled.text) << c.values;
+        else
+            EXPECT_EQ (v.num, c.settled.num) << c.values << ": " << std::setprecision (17) << v.num;
         EXPECT_EQ (run.valueLists.count (FindParam (part.params, c.param)->name), 1u) << c.values;
     }
 }

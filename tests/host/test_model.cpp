@@ -239,6 +239,54 @@ TEST_F (Model, AFreshHostForgetsTheModel)
     EXPECT_EQ (Component (Comp3D_Body, first, &body), APIERR_DELETED);
 }
 
+// Both change calls take the fields the mask marks and keep what is the
+// host's: the element's GUID, type, group and (hosts 15 to 17) index, in
+// the project and in the record HostChangeElement hands back.
+TEST_F (Model, BothChangeCallsKeepTheHostsPartOfTheHead)
+{
+    using Change = GSErrCode (*) (const ElementHead& head, ElementRecord* rec, const ElementRecord* mask);
+    struct Case { const char* call; Change change; bool handsBack; };
+    const Case cases[] = {
+        { "HostChangeElement", [] (const ElementHead&, ElementRecord* rec, const ElementRecord* mask) {
+              return Slot<HostFn::HostChangeElement> (HostSlot::HostChangeElement) (Host::Context (), rec, mask, nullptr, 0, false);
+          }, true },
+        { "HostChangeElements", [] (const ElementHead& head, ElementRecord* rec, const ElementRecord* mask) {
+              ElementHead heads[1] = { head };
+              return Slot<HostFn::HostChangeElements> (HostSlot::HostChangeElements) (Host::Context (), heads, 1, rec, nullptr, mask);
+          }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.call);
+        Roof ({ Plane (Slope (0)) });
+        API_Guid roof = Roof ({ Plane (Slope (10)) });
+        Host::FindElementToChange (roof)->record.header.groupId = 7;
+        const ElementHead head = Host::FindElement (roof)->record.header;
+        ElementRecord rec = Host::FindElement (roof)->record;
+        ElementRecord mask;
+        std::memset (&mask, 0xFF, sizeof mask);
+        rec.header.typeID = ElemType_Object;
+        rec.header.groupId = 9;
+        rec.header.layer = 3;
+#if SDV_HOST_VERSION <= 17
+        rec.header.index = head.index - 1;      // the roof before it
+#endif
+        ASSERT_EQ (c.change (head, &rec, &mask), NoError);
+        auto expectHostsHead = [&] (const ElementHead& h) {
+            EXPECT_EQ (h.guid, roof);
+            EXPECT_EQ (h.typeID, ElemType_Roof);
+            EXPECT_EQ (h.groupId, 7);
+            EXPECT_EQ (h.layer, 3);
+#if SDV_HOST_VERSION <= 17
+            EXPECT_EQ (h.index, head.index);
+#endif
+        };
+        expectHostsHead (Host::FindElement (roof)->record.header);
+        if (c.handsBack)
+            expectHostsHead (rec.header);
+        EXPECT_TRUE (Host::St ().errors.empty ());
+    }
+}
+
 TEST (ElementLookup, FindsEveryElementByGuidWhateverChangedTheList)
 {
     Host::Reset ();
