@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -31,21 +33,37 @@ struct Refused : std::runtime_error {
     throw Refused (at + ": " + why);
 }
 
-// A value as the refusal shows it: numbers and short texts as written.
+// A value as the refusal shows it: numbers as written, texts quoted with
+// their control bytes escaped, a long one cut where a character begins.
 std::string Shown (const json& v)
 {
     if (v.is_number () || v.is_boolean ())
         return v.dump ();
     if (v.is_string ()) {
         std::string s = v.dump ();
-        return s.size () <= 40 ? s : s.substr (0, 36) + "...\"";
+        if (s.size () <= 40)
+            return s;
+        size_t cut = 36;
+        while (cut > 1 && (static_cast<unsigned char> (s[cut]) & 0xC0) == 0x80)
+            --cut;
+        return s.substr (0, cut) + "...\"";
     }
     return std::string (v.is_null () ? "null" : v.is_array () ? "a list" : "an object");
 }
 
-std::string Key (const std::string& at, const char* key)
+std::string Key (const std::string& at, const std::string& key)
 {
-    return at.empty () ? std::string (key) : at + "." + key;
+    return at.empty () ? key : at + "." + key;
+}
+
+// A key of the file in a path: as written when it is short and plain,
+// else quoted as a text is shown.
+std::string KeyShown (const std::string& key)
+{
+    bool plain = !key.empty () && key.size () <= 40 && std::none_of (key.begin (), key.end (), [] (char c) {
+        return static_cast<unsigned char> (c) < 0x20 || c == 0x7F || c == '"';
+    });
+    return plain ? key : Shown (json (key));
 }
 
 std::string Item (const std::string& at, size_t i)
@@ -106,11 +124,17 @@ Int16 IndexField (const json& j, const std::string& at, const char* key, const c
     return v == nullptr ? otherwise : Index (*v, Key (at, key), what);
 }
 
+// A coordinate, level, height, thickness or offset, in metres, within the
+// project's bound, which the refusal names.
+static_assert (MaxProjectMetres == 100000.0, "the refusal below names the bound");
 double RealValue (const json& v, const std::string& at)
 {
-    if (!v.is_number () || !std::isfinite (v.get<double> ()))
+    if (!v.is_number ())
         Refuse (at, Shown (v) + " is not a number");
-    return v.get<double> ();
+    double d = v.get<double> ();
+    if (!(std::fabs (d) <= MaxProjectMetres))
+        Refuse (at, Shown (v) + " is beyond 100 km (-100000..100000 m)");
+    return d;
 }
 
 double RealField (const json& j, const std::string& at, const char* key, double otherwise)
@@ -156,11 +180,24 @@ const json& ListField (const json& j, const std::string& at, const char* key)
     return v == nullptr ? none : ListValue (*v, Key (at, key));
 }
 
-const json& Record (const json& v, const std::string& at)
+// An object of the file that holds no key but these: what is read, and
+// what a result file adds beside it. 'at' is the path its keys extend;
+// 'shownAs' names the object itself where that path is empty.
+const json& Record (const json& v, const std::string& at, std::initializer_list<const char*> keys, const char* shownAs = nullptr)
 {
     if (!v.is_object ())
-        Refuse (at, Shown (v) + " is not an object");
+        Refuse (shownAs != nullptr ? shownAs : at, Shown (v) + " is not an object");
+    for (auto it = v.begin (); it != v.end (); ++it)
+        if (std::none_of (keys.begin (), keys.end (), [&it] (const char* k) { return it.key () == k; }))
+            Refuse (Key (at, KeyShown (it.key ())), "unknown key");
     return v;
+}
+
+// A contour or outline: a ring of at least three points.
+void RingSize (size_t points, const std::string& at, const char* what)
+{
+    if (points < 3)
+        Refuse (at, std::to_string (points) + (points == 1 ? " point" : " points") + ", " + what + " needs at least 3");
 }
 
 API_Coord3D Point3 (const json& p, const std::string& at)
@@ -198,6 +235,8 @@ struct ElementIn {
     // walls and fills
     std::vector<API_Coord>    outline;
     double                    height = 3.0, bottomOffset = 0.0;
+    // A result file's group, which is not read back.
+    bool                      grouped = false;
 };
 
 MaterialIn MaterialOf (const json& j, const std::string& at, const char* key)
@@ -207,7 +246,7 @@ MaterialIn MaterialOf (const json& j, const std::string& at, const char* key)
     if (v == nullptr)
         return m;
     std::string here = Key (at, key);
-    Record (*v, here);
+    Record (*v, here, { "material", "override" });
     m.given = true;
     m.material = IndexField (*v, here, "material", "a material index", 0);
     m.overridden = FlagField (*v, here, "override", true);
@@ -226,18 +265,27 @@ void SetMaterial (const MaterialIn& in, RoofMaterial* m)
 
 ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
 {
-    Record (j, at);
+    // A result file gives each element its GUID and group too.
+    if (type == ElemType_Roof)
+        Record (j, at, { "layer", "story", "selected", "guid", "group", "planes", "thickness", "id", "structure", "buildingMaterial",
+                         "composite", "top", "side", "bottom" });
+    else if (type == ElemType_Wall)
+        Record (j, at, { "layer", "story", "selected", "guid", "group", "outline", "height", "bottomOffset" });
+    else
+        Record (j, at, { "layer", "story", "selected", "guid", "group", "outline" });
     ElementIn e;
     e.type = type;
     e.at = at;
     e.layer = IndexField (j, at, "layer", "a layer index", 1);
     e.story = IndexField (j, at, "story", "a story index", 0);
     e.selected = FlagField (j, at, "selected", true);
+    const json* group = Find (j, "group");
+    e.grouped = group != nullptr && *group != json (0);
     if (type == ElemType_Roof) {
         const json& planes = ListValue (Need (j, at, "planes"), Key (at, "planes"));
         for (size_t i = 0; i < planes.size (); ++i) {
             std::string pat = Item (Key (at, "planes"), i);
-            Record (planes[i], pat);
+            Record (planes[i], pat, { "contours" });
             const json& contours = ListValue (Need (planes[i], pat, "contours"), Key (pat, "contours"));
             RoofTopPlane plane;
             for (size_t c = 0; c < contours.size (); ++c) {
@@ -246,6 +294,7 @@ ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
                 std::vector<API_Coord3D> points;
                 for (size_t k = 0; k < ring.size (); ++k)
                     points.push_back (Point3 (ring[k], Item (cat, k)));
+                RingSize (points.size (), cat, "a contour");
                 plane.contours.push_back (points);
             }
             e.planes.push_back (plane);
@@ -267,6 +316,7 @@ ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
         const json& outline = ListValue (Need (j, at, "outline"), Key (at, "outline"));
         for (size_t k = 0; k < outline.size (); ++k)
             e.outline.push_back (Point2 (outline[k], Item (Key (at, "outline"), k)));
+        RingSize (e.outline.size (), Key (at, "outline"), "an outline");
         if (type == ElemType_Wall) {
             e.height = RealField (j, at, "height", 3.0);
             e.bottomOffset = RealField (j, at, "bottomOffset", 0.0);
@@ -338,26 +388,50 @@ json ParseBounded (const std::string& text)
 
 bool ReadFileText (const std::string& path, std::size_t maxBytes, std::string* text, std::string* error)
 {
-    std::ifstream in (path, std::ios::binary);
-    if (!in) {
-        *error = "cannot open";
-        return false;
-    }
     text->clear ();
+    // The system's reason where it gives one.
+    auto failed = [text, error] (const char* what, int code) {
+        text->clear ();
+        *error = code != 0 ? std::string (what) + ": " + std::strerror (code) : std::string (what);
+        return false;
+    };
+    errno = 0;
+    std::FILE* f = std::fopen (path.c_str (), "rb");
+    if (f == nullptr)
+        return failed ("cannot open", errno);
     char buffer[65536];
-    while (in) {
-        in.read (buffer, sizeof buffer);
-        std::size_t got = std::size_t (in.gcount ());
+    bool tooLarge = false, readFailed = false;
+    int code = 0;
+    for (;;) {
+        errno = 0;
+        std::size_t got = std::fread (buffer, 1, sizeof buffer, f);
         if (got > maxBytes - std::min (maxBytes, text->size ())) {
-            text->clear ();
-            *error = "larger than " + std::to_string (maxBytes >> 20) + " MiB, more than is read";
-            return false;
+            tooLarge = true;
+            break;
         }
         text->append (buffer, got);
+        if (got < sizeof buffer) {
+            readFailed = std::ferror (f) != 0;
+            code = errno;
+            break;
+        }
     }
-    if (in.bad ()) {
+    std::fclose (f);
+    if (readFailed)
+        return failed ("cannot read", code);
+    if (tooLarge) {
         text->clear ();
-        *error = "cannot read";
+        bool mebibytes = maxBytes >= (std::size_t (1) << 20) && maxBytes % (std::size_t (1) << 20) == 0;
+        *error = "larger than " + (mebibytes ? std::to_string (maxBytes >> 20) + " MiB" : std::to_string (maxBytes) + " bytes") +
+                 ", more than is read";
+        return false;
+    }
+    // A NUL would end the text early for whatever reads it as a C string.
+    std::size_t nul = text->find ('\0');
+    if (nul != std::string::npos) {
+        std::size_t line = 1 + std::size_t (std::count (text->begin (), text->begin () + std::ptrdiff_t (nul), '\n'));
+        text->clear ();
+        *error = "holds a NUL byte at byte " + std::to_string (nul + 1) + " (line " + std::to_string (line) + ")";
         return false;
     }
     return true;
@@ -373,7 +447,10 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
     try {
         json j = ParseBounded (text);
         text.clear ();
-        Record (j, "the project");
+        // A result file adds its placed objects and markers, which are not
+        // read back.
+        Record (j, "", { "stories", "activeStory", "layers", "defaultRoofLayer", "materials", "buildingMaterials", "composites", "roofs",
+                         "walls", "fills", "libraries", "settings", "objects", "markers" }, "the project");
         Project& p = St ().project;
 
         // Stories: one per index, in index order and without gaps, as the
@@ -382,7 +459,7 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         const json& sl = ListField (j, "", "stories");
         for (size_t i = 0; i < sl.size (); ++i) {
             std::string at = Item ("stories", i);
-            Record (sl[i], at);
+            Record (sl[i], at, { "index", "level", "name" });
             stories.push_back (Story { Index (Need (sl[i], at, "index"), Key (at, "index"), "a story index"),
                                        RealField (sl[i], at, "level", 0.0), TextField (sl[i], at, "name", std::string ()) });
         }
@@ -406,7 +483,7 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         const json& ll = ListField (j, "", "layers");
         for (size_t i = 0; i < ll.size (); ++i) {
             std::string at = Item ("layers", i);
-            Record (ll[i], at);
+            Record (ll[i], at, { "index", "name" });
             layers.push_back (Layer { Index (Need (ll[i], at, "index"), Key (at, "index"), "a layer index"),
                                       TextField (ll[i], at, "name", std::string ()) });
         }
@@ -419,7 +496,7 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         const json& ml = ListField (j, "", "materials");
         for (size_t i = 0; i < ml.size (); ++i) {
             std::string at = Item ("materials", i);
-            Record (ml[i], at);
+            Record (ml[i], at, { "index", "name" });
             materials.push_back (Material { Index (Need (ml[i], at, "index"), Key (at, "index"), "a material index"),
                                             TextValue (Need (ml[i], at, "name"), Key (at, "name")) });
         }
@@ -429,7 +506,7 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         const json& bl = ListField (j, "", "buildingMaterials");
         for (size_t i = 0; i < bl.size (); ++i) {
             std::string at = Item ("buildingMaterials", i);
-            Record (bl[i], at);
+            Record (bl[i], at, { "index", "name", "surfaceMaterial" });
             buildingMaterials.push_back (BuildingMaterial {
                 Index (Need (bl[i], at, "index"), Key (at, "index"), "a building-material index"), TextField (bl[i], at, "name", std::string ()),
                 Index (Need (bl[i], at, "surfaceMaterial"), Key (at, "surfaceMaterial"), "a material index") });
@@ -440,7 +517,7 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         const json& cl = ListField (j, "", "composites");
         for (size_t i = 0; i < cl.size (); ++i) {
             std::string at = Item ("composites", i);
-            Record (cl[i], at);
+            Record (cl[i], at, { "index", "name", "skins" });
             Composite c { Index (Need (cl[i], at, "index"), Key (at, "index"), "a composite index"), TextField (cl[i], at, "name", std::string ()), {} };
             const json& skins = ListValue (Need (cl[i], at, "skins"), Key (at, "skins"));
             for (size_t k = 0; k < skins.size (); ++k)
@@ -469,6 +546,27 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         const json* settings = Find (j, "settings");
         std::string settingsFile = settings != nullptr ? TextValue (*settings, "settings") : std::string ();
 
+        // What a result file holds beyond a project: the stand-in gets no
+        // placed object (its part may be in no library loaded yet), marker
+        // or group from a file, and one line names what is left out.
+        std::vector<std::string> notRead;
+        auto count = [] (size_t n, const char* what) { return std::to_string (n) + " " + what + (n == 1 ? "" : "s"); };
+        size_t objects = ListField (j, "", "objects").size (), markers = ListField (j, "", "markers").size ();
+        size_t grouped = size_t (std::count_if (elements.begin (), elements.end (), [] (const ElementIn& e) { return e.grouped; }));
+        if (objects > 0)
+            notRead.push_back (count (objects, "placed object"));
+        if (markers > 0)
+            notRead.push_back (count (markers, "marker"));
+        if (grouped > 0)
+            notRead.push_back ((grouped == 1 ? "the group of " : "the groups of ") + count (grouped, "element"));
+        std::vector<std::string> warnings;
+        if (!notRead.empty ()) {
+            std::string list;
+            for (size_t i = 0; i < notRead.size (); ++i)
+                list += (i == 0 ? "" : i + 1 == notRead.size () ? " and " : ", ") + notRead[i];
+            warnings.push_back (path + ": not read back: " + list + " (a project loads its roofs, walls and fills)");
+        }
+
         // All read: now the project takes it.
         p.stories = stories;
         p.activeStory = active;
@@ -485,6 +583,7 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
             files->libraries = libraryFiles;
             files->hasSettings = settings != nullptr;
             files->settings = settingsFile;
+            files->warnings = warnings;
         }
     } catch (const std::bad_alloc&) {
         *error = path + ": too large to load (out of memory)";

@@ -13,9 +13,15 @@ namespace Host {
 // A project file the stand-in loads stays within these.
 constexpr std::size_t MaxProjectBytes = std::size_t (64) << 20;
 constexpr int         MaxProjectDepth = 32;   // objects and lists within one another
+// A coordinate, level, height, thickness or offset, in metres, either way:
+// far beyond any building site, yet the add-on's products of coordinate
+// differences stay far below the doubles' range and its tolerances of a
+// hundredth of a millimetre far above their precision there.
+constexpr double      MaxProjectMetres = 100000.0;
 
 // The whole of a file of at most maxBytes bytes; false with the reason
-// (without the path) when it cannot be opened or read, or is larger.
+// (without the path: the system's when it cannot be opened or read) when it
+// cannot, is larger, or holds a NUL byte (its position counted from 1).
 bool ReadFileText (const std::string& path, std::size_t maxBytes, std::string* text, std::string* error);
 
 // What a project names beside its elements, as written (relative to the
@@ -24,16 +30,21 @@ struct ProjectFiles {
     std::vector<std::string> libraries;
     bool                     hasSettings = false;
     std::string              settings;
+    // What the file held but was not loaded (a result file's placed
+    // objects, markers and groups), with the file's path, at most one line.
+    std::vector<std::string> warnings;
 };
 
 // Gives the host's project the file's stories and attributes (each list the
 // file gives replaces the project's), its active story and default roof
 // layer (else the first story and layer), adds its roofs, walls and fills,
-// and makes the selection those marked selected (all by default). A value
-// that the host could not hold (an index beyond its 16 bits, a fraction
-// where a whole number belongs, a story that is not one of the project's)
-// refuses the file with the key and the element that carry it; nothing is
-// added or changed then.
+// and makes the selection those marked selected (all by default). A key
+// that is neither read nor one a result file adds, a value that the host
+// could not hold (an index beyond its 16 bits, a fraction where a whole
+// number belongs, a story that is not one of the project's), a number in
+// metres beyond MaxProjectMetres or a contour or outline of fewer than three
+// points refuses the file with the key and the element that carry it;
+// nothing is added or changed then.
 bool LoadProject (const std::string& path, std::string* error, ProjectFiles* files = nullptr);
 
 }   // namespace Host

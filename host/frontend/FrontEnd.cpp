@@ -6,9 +6,13 @@
 #include "HostSession.hpp"
 #include "Outputs.hpp"
 #include "ProjectFile.hpp"
+#include "Shown.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <system_error>
 
 namespace FrontEnd {
 
@@ -45,11 +49,42 @@ bool CheckNamedFile (const std::string& project, const char* what, const fs::pat
     return true;
 }
 
+// A folder of the system's temporary folder that is removed, with all in
+// it, when the run ends.
+class TempFolder {
+public:
+    TempFolder () = default;
+    TempFolder (const TempFolder&) = delete;
+    TempFolder& operator= (const TempFolder&) = delete;
+    ~TempFolder ()
+    {
+        std::error_code ec;
+        if (!path_.empty ())
+            fs::remove_all (path_, ec);
+    }
+
+    // Throws the system's error when no folder can be made.
+    const fs::path& Make ()
+    {
+        fs::path base = fs::temp_directory_path ();
+        for (unsigned n = 0; path_.empty (); ++n) {
+            fs::path p = base / ("sdv-addon-" + std::to_string (std::random_device () ()) + "-" + std::to_string (n));
+            if (fs::create_directory (p))
+                path_ = p;
+        }
+        return path_;
+    }
+
+private:
+    fs::path path_;
+};
+
 // A project may bring its own settings file and libraries. The add-on reads
 // its settings beside its module file, so a settings file of the project
 // gets a copy of the module, the file and the temporary library in a
-// folder of their own.
-bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, std::string* modulePath, std::string* error)
+// temporary folder of their own.
+bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, TempFolder& addOnFolder, std::string* modulePath,
+                    std::string* error)
 {
     try {
         fs::path base = fs::path (o.projectPath).parent_path ();
@@ -70,8 +105,7 @@ bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, std::stri
         if (!CheckNamedFile (o.projectPath, "settings file", settings, error))
             return false;
         fs::path module (*modulePath);
-        fs::path folder = fs::path (o.outDir) / (fs::path (o.projectPath).stem ().string () + ".addon");
-        fs::create_directories (folder);
+        const fs::path& folder = addOnFolder.Make ();
         fs::copy_file (module, folder / module.filename (), fs::copy_options::overwrite_existing);
         fs::copy_file (settings, folder / "Vorlan.ini", fs::copy_options::overwrite_existing);
         fs::path lib = module.parent_path () / "VorlanTmp.lib";
@@ -111,28 +145,72 @@ void PrintDialogProblems (std::FILE* out)
 
 }   // namespace
 
+std::string Usage ()
+{
+    const std::string host = std::to_string (HostVersion);
+    return "usage: sdv-frontend PROJECT.json [--script SESSION | --command ID...] [--out DIR] [--no-files]\n"
+           "                    [--no-listing] [--quiet] [--module FILE] [--host " + host + "]\n"
+           "Loads the project, then the add-on module as host " + host + " does, plays a session of the user's\n"
+           "actions, prints the report log, the alerts, the edges of every roof plane and a summary, and\n"
+           "writes DIR/NAME.result.json (the resulting project) and DIR/NAME.plan.svg (its plan).\n"
+           "  PROJECT.json     the project (required); README.md, \"Your own project\", lists its keys\n"
+           "  --script SESSION a session script, one step per line (README.md, \"Session scripts\");\n"
+           "                   without it and --command, the default session tiles every roof\n"
+           "  --command ID     a session of just this menu command (tiles, accessories,\n"
+           "                   delete-accessories, cutting-loss, or " + std::to_string (TilesCommand) + " to " +
+               std::to_string (CuttingLossCommand) + "); may be given again\n"
+           "  --out DIR        where the two files go (default sdv-out); both are replaced whole or not at all\n"
+           "  --no-files       writes no file at all\n"
+           "  --no-listing     leaves out the listing of the roof planes' and edge-setters' edges\n"
+           "  --quiet          leaves out the step echo and command results, the lines of the module's\n"
+           "                   loading, menu registration, initialisation and release, the report log,\n"
+           "                   alerts and object-script messages; dialog problems, warnings, errors, the\n"
+           "                   listing and the summary still show\n"
+           "  --module FILE    the add-on module to load (default: this build's)\n"
+           "  --host " + host + "        this build serves host " + host + " only; each host version has a build of its own\n"
+           "  -h, --help       this text\n"
+           "Paths are taken from the current folder; files the project names, from the project's folder.\n"
+           "Exit codes: 0 done; 1 the project, the session or the outputs failed, or the add-on misused the\n"
+           "host or left handles or pointers allocated after its release; 2 a usage or script error; 3 the\n"
+           "roof-tiling command showed nothing and changed nothing (README.md, \"Running the front end\n"
+           "yourself\").\n";
+}
+
 bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
 {
+    // What each option's value is, for the message when it is missing.
+    const std::pair<const char*, const char*> valued[] = {
+        { "--host", "a host version" }, { "--module", "a module file" }, { "--script", "a session file" },
+        { "--out", "a directory" }, { "--command", "a menu command" },
+    };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        bool more = i + 1 < argc;
-        if (a == "--host" && more) {
-            std::string v = argv[++i];
-            if (v != std::to_string (HostVersion)) {
-                *message = "this front end serves host " + std::to_string (HostVersion) + "; build the host-" + v +
-                           " variant for host " + v;
+        if (a == "--help" || a == "-h") {
+            o->help = true;
+            return true;
+        }
+        for (const auto& v : valued)
+            if (a == v.first && i + 1 >= argc) {
+                *message = a + " needs " + v.second;
                 return false;
             }
-        } else if (a == "--module" && more) {
+        if (a == "--host") {
+            std::string v = argv[++i];
+            if (v != std::to_string (HostVersion)) {
+                *message = "this front end serves host " + std::to_string (HostVersion) + "; build the host-" + Host::Shown (v) +
+                           " variant for host " + Host::Shown (v);
+                return false;
+            }
+        } else if (a == "--module") {
             o->modulePath = argv[++i];
-        } else if (a == "--script" && more) {
+        } else if (a == "--script") {
             o->scriptPath = argv[++i];
-        } else if (a == "--out" && more) {
+        } else if (a == "--out") {
             o->outDir = argv[++i];
-        } else if (a == "--command" && more) {
+        } else if (a == "--command") {
             Int16 id = CommandId (argv[++i]);
             if (id == 0) {
-                *message = std::string ("unknown command \"") + argv[i] + "\" (tiles, accessories, delete-accessories, cutting-loss or " +
+                *message = "unknown command \"" + Host::Shown (argv[i]) + "\" (tiles, accessories, delete-accessories, cutting-loss or " +
                            std::to_string (TilesCommand) + " to " + std::to_string (CuttingLossCommand) + ")";
                 return false;
             }
@@ -143,15 +221,23 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
             o->quiet = true;
         } else if (a == "--no-files") {
             o->writeFiles = false;
-        } else if (a.size () > 5 && a.compare (a.size () - 5, 5, ".json") == 0 && o->projectPath.empty ()) {
+        } else if (a.size () > 5 && a.compare (a.size () - 5, 5, ".json") == 0 && a[0] != '-') {
+            if (!o->projectPath.empty ()) {
+                *message = "one project at a time: \"" + Host::Shown (o->projectPath) + "\" and \"" + Host::Shown (a) + "\"";
+                return false;
+            }
             o->projectPath = a;
         } else {
-            *message = "unknown argument \"" + a + "\"";
+            *message = "unknown argument \"" + Host::Shown (a) + "\"";
             return false;
         }
     }
     if (!o->scriptPath.empty () && !o->commands.empty ()) {
         *message = "--script and --command do not go together";
+        return false;
+    }
+    if (o->projectPath.empty ()) {
+        *message = "no project given (a PROJECT.json)";
         return false;
     }
     return true;
@@ -183,10 +269,13 @@ RunResult RunOn (const Options& o, std::FILE* out)
 
     Host::Reset ();
     std::string modulePath = o.modulePath.empty () ? Host::DefaultModulePath () : o.modulePath;
+    // Declared before the module, so that the module is unloaded before its
+    // folder goes.
+    TempFolder addOnFolder;
     if (!o.projectPath.empty ()) {
         std::string error;
         Host::ProjectFiles files;
-        if (!Host::LoadProject (o.projectPath, &error, &files) || !ProjectExtras (o, files, &modulePath, &error)) {
+        if (!Host::LoadProject (o.projectPath, &error, &files) || !ProjectExtras (o, files, addOnFolder, &modulePath, &error)) {
             std::fprintf (stderr, "%s\n", error.c_str ());
             r.exitCode = ExitFailed;
             return r;
@@ -194,6 +283,9 @@ RunResult RunOn (const Options& o, std::FILE* out)
         const Host::Project& p = Host::St ().project;
         std::fprintf (out, "Project %s: %zu elements, %zu selected, %zu stories\n", o.projectPath.c_str (), p.elements.size (),
                       p.selection.size (), p.stories.size ());
+        // What a result file holds that a project does not load.
+        for (const std::string& w : files.warnings)
+            std::fprintf (out, "Warning: %s\n", w.c_str ());
     }
     // What the add-on leaves allocated once it is released is a leak.
     Int32 handles = GSRootTest::LiveHandleCount (), pointers = GSRootTest::LivePtrCount ();
@@ -255,20 +347,17 @@ RunResult RunOn (const Options& o, std::FILE* out)
     bool failed = false;                   // beyond what the session could do
     if (o.writeFiles) {
         std::string name = o.projectPath.empty () ? std::string ("empty") : fs::path (o.projectPath).stem ().string ();
-        try {
-            fs::create_directories (o.outDir);
-        } catch (const std::exception& e) {
-            std::fprintf (stderr, "cannot make %s: %s\n", o.outDir.c_str (), e.what ());
-        }
         r.jsonPath = (fs::path (o.outDir) / (name + ".result.json")).generic_string ();
         r.svgPath = (fs::path (o.outDir) / (name + ".plan.svg")).generic_string ();
-        std::string why;
-        if (!WriteProjectJson (r.jsonPath, &why) || !WritePlanSvg (r.svgPath, &why)) {
-            std::fprintf (stderr, "%s\n", why.c_str ());
-            r.exitCode = ExitFailed;
-            failed = true;
-        } else {
+        std::error_code ec;
+        fs::create_directories (o.outDir, ec);
+        std::string why = ec ? o.outDir + ": cannot make the folder: " + ec.message () : std::string ();
+        // Both files are replaced together or neither is.
+        if (!ec && WriteFilesWhole ({ { r.jsonPath, ProjectJson () }, { r.svgPath, PlanSvg () } }, &why)) {
             std::fprintf (out, "Wrote %s and %s\n", r.jsonPath.c_str (), r.svgPath.c_str ());
+        } else {
+            std::fprintf (stderr, "%s\n", why.c_str ());
+            failed = true;
         }
     }
 
@@ -291,6 +380,13 @@ RunResult RunOn (const Options& o, std::FILE* out)
         failed = true;
     }
     DGTest::SetFailureHook (nullptr);
+    // What could not be printed (a full device) is a failure too.
+    errno = 0;
+    if (std::fflush (out) != 0 || std::ferror (out)) {
+        std::fprintf (stderr, "cannot write the front end's output: %s\n",
+                      std::error_code (errno != 0 ? errno : EIO, std::generic_category ()).message ().c_str ());
+        failed = true;
+    }
     if (failed)
         r.exitCode = ExitFailed;
     // A tiling that did nothing explains whatever the session could not do

@@ -13,7 +13,7 @@
 namespace FrontEnd {
 
 struct Options {
-    std::string        projectPath;          // empty: an empty project
+    std::string        projectPath;          // empty (only where the front end is called as a function): an empty project
     std::string        modulePath;           // empty: the build's module
     std::string        scriptPath;           // empty: the default session
     std::vector<Int16> commands;             // --command: a session of these commands only
@@ -24,7 +24,8 @@ struct Options {
     // or object-script messages. Dialog problems, warnings, errors, the
     // listing and the summary still show.
     bool               quiet = false;
-    bool               writeFiles = true;
+    bool               writeFiles = true;    // false: no file is written at all
+    bool               help = false;         // --help: print the usage, run nothing
     std::FILE*         out = stdout;         // what the front end prints; null: nothing
 };
 
@@ -54,8 +55,12 @@ struct RunResult {
 
 RunResult Run (const Options& options);
 
-// Parses the command line; false (with the message) on a usage error.
+// Parses the command line; false (with the message) on a usage error, a
+// missing project among them. --help sets options->help and ends the parse.
 bool ParseArguments (int argc, char** argv, Options* options, std::string* message);
+// Every option, where the project and the session scripts are described,
+// and the exit codes.
+std::string Usage ();
 
 }   // namespace FrontEnd
 

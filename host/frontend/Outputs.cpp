@@ -8,13 +8,21 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 #include <map>
 #include <set>
 #include <sstream>
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace FrontEnd {
 
@@ -410,7 +418,7 @@ void PrintSummary (std::FILE* out, const SessionResult& session)
     std::fprintf (out, "  markers: %d\n", markers);
 }
 
-bool WriteProjectJson (const std::string& path, std::string* error)
+std::string ProjectJson ()
 {
     const Host::Project& p = Host::St ().project;
     json j;
@@ -494,17 +502,11 @@ bool WriteProjectJson (const std::string& path, std::string* error)
             j["objects"].push_back (x);
         }
     }
-    std::ofstream f (path, std::ios::binary);   // the same bytes on every system
-    if (!f) {
-        *error = "cannot write " + path;
-        return false;
-    }
     // Texts the session typed may be any bytes: shown replaced, not refused.
-    f << j.dump (1, ' ', false, json::error_handler_t::replace) << "\n";
-    return bool (f);
+    return j.dump (1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool WritePlanSvg (const std::string& path, std::string* error)
+std::string PlanSvg ()
 {
     const Host::Project& p = Host::St ().project;
     Svg svg;
@@ -611,11 +613,7 @@ bool WritePlanSvg (const std::string& path, std::string* error)
     // 40 pixels a metre, a small estate's plan at most 2000 pixels wide.
     double scale = std::min (40.0, 2000.0 / w);
     auto pixels = [] (double v) { return !(v >= 1.0) ? 1 : v >= 1e6 ? 1000000 : int (std::ceil (v)); };
-    std::ofstream f (path, std::ios::binary);   // the same bytes on every system
-    if (!f) {
-        *error = "cannot write " + path;
-        return false;
-    }
+    std::ostringstream f;
     f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << Fixed (x0, 3) << " " << Fixed (y0, 3) << " " << Fixed (w, 3) << " "
       << Fixed (h, 3) << "\" width=\"" << pixels (w * scale) << "\" height=\"" << pixels (h * scale)
@@ -625,7 +623,112 @@ bool WritePlanSvg (const std::string& path, std::string* error)
       << svg.body.str () << "<g id=\"legend\">\n" << legend.str () << "</g>\n</svg>\n";
     for (const std::string& m : problems)
         std::fprintf (stderr, "plan drawing: %s\n", m.c_str ());
-    return bool (f);
+    return f.str ();
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long ProcessId ()
+{
+#if defined(_WIN32)
+    return long (_getpid ());
+#else
+    return long (getpid ());
+#endif
+}
+
+std::string SystemReason (int code)
+{
+    return std::error_code (code, std::generic_category ()).message ();
+}
+
+// A file's bytes, as they are (the same bytes on every system), or false
+// with the system's reason.
+bool WriteBytes (const fs::path& path, const std::string& text, std::string* why)
+{
+    errno = 0;
+    std::FILE* f = std::fopen (path.string ().c_str (), "wb");
+    if (f == nullptr) {
+        *why = "cannot write: " + SystemReason (errno);
+        return false;
+    }
+    bool written = std::fwrite (text.data (), 1, text.size (), f) == text.size () && std::fflush (f) == 0;
+    int code = errno;
+    if (std::fclose (f) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    if (!written)
+        *why = "cannot write: " + SystemReason (code != 0 ? code : EIO);
+    return written;
+}
+
+}   // namespace
+
+bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& files, std::string* error)
+{
+    struct Placing {
+        fs::path target, temp, old;
+        bool     hadOld = false;
+    };
+    std::vector<Placing> places;
+    const std::string tag = std::to_string (ProcessId ());
+    auto discard = [&] {
+        std::error_code ec;
+        for (const Placing& p : places)
+            fs::remove (p.temp, ec);
+    };
+    // Each beside its target, so that the rename stays within one file system.
+    for (const auto& f : files) {
+        std::error_code ec;
+        if (fs::exists (f.first, ec) && !fs::is_regular_file (f.first, ec)) {
+            discard ();
+            *error = f.first + ": cannot replace: " + SystemReason (fs::is_directory (f.first, ec) ? EISDIR : EEXIST);
+            return false;
+        }
+        Placing p;
+        p.target = fs::path (f.first);
+        p.temp = p.target.parent_path () / ("." + p.target.filename ().string () + ".new-" + tag);
+        p.old = p.target.parent_path () / ("." + p.target.filename ().string () + ".old-" + tag);
+        places.push_back (p);
+        std::string why;
+        if (!WriteBytes (p.temp, f.second, &why)) {
+            discard ();
+            *error = f.first + ": " + why;
+            return false;
+        }
+    }
+    // The earlier files step aside until every new one is in place; a
+    // rename that fails puts them back.
+    for (size_t i = 0; i < places.size (); ++i) {
+        Placing& p = places[i];
+        std::error_code ec;
+        p.hadOld = fs::exists (p.target, ec);
+        if (p.hadOld)
+            fs::rename (p.target, p.old, ec);
+        if (!ec)
+            fs::rename (p.temp, p.target, ec);
+        if (ec) {
+            *error = p.target.generic_string () + ": cannot replace: " + ec.message ();
+            for (size_t j = i + 1; j-- > 0;) {
+                std::error_code ignored;
+                if (j < i)
+                    fs::remove (places[j].target, ignored);
+                if (places[j].hadOld)
+                    fs::rename (places[j].old, places[j].target, ignored);
+            }
+            discard ();
+            return false;
+        }
+    }
+    for (const Placing& p : places) {
+        std::error_code ec;
+        if (p.hadOld)
+            fs::remove (p.old, ec);
+    }
+    return true;
 }
 
 }   // namespace FrontEnd

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace FrontEnd {
 
@@ -22,9 +24,15 @@ bool IsTileObject (const Host::Element& e);
 void PrintEdgeListing (std::FILE* out);
 void PrintSummary (std::FILE* out, const SessionResult& session);
 
-// False with the reason when the file cannot be written.
-bool WriteProjectJson (const std::string& path, std::string* error);
-bool WritePlanSvg (const std::string& path, std::string* error);
+// The resulting project as JSON, and the plan as SVG.
+std::string ProjectJson ();
+std::string PlanSvg ();
+
+// Writes each (path, text) whole to a new file beside its path, and only
+// once all are written renames them into place; on a failure nothing is
+// replaced, no new file is left, and the message names the file and the
+// system's reason.
+bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& files, std::string* error);
 
 }   // namespace FrontEnd
 

@@ -5,6 +5,7 @@
 #include "HostInput.hpp"
 #include "HostSession.hpp"
 #include "Outputs.hpp"
+#include "Shown.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,12 @@ namespace {
 using DGTest::Action;
 
 constexpr double Pi = 3.14159265358979323846;
+
+// A word of the script as a message quotes it.
+std::string Quoted (const std::string& w)
+{
+    return "\"" + Host::Shown (w) + "\"";
+}
 
 struct Parser {
     int                      line = 0;
@@ -46,7 +53,7 @@ struct Parser {
         char* end = nullptr;
         *v = std::strtod (w.c_str (), &end);
         if (w.empty () || end == nullptr || *end != '\0' || !std::isfinite (*v))
-            return Fail ("\"" + w + "\" is not a number");
+            return Fail (Quoted (w) + " is not a number");
         return true;
     }
 
@@ -56,9 +63,9 @@ struct Parser {
         char* end = nullptr;
         *v = std::strtol (w.c_str (), &end, 10);
         if (w.empty () || end == nullptr || *end != '\0')
-            return Fail ("\"" + w + "\" is not a whole number");
+            return Fail (Quoted (w) + " is not a whole number");
         if (*v < lo || *v > hi)
-            return Fail (w + " is not between " + std::to_string (lo) + " and " + std::to_string (hi));
+            return Fail (Host::Shown (w) + " is not between " + std::to_string (lo) + " and " + std::to_string (hi));
         return true;
     }
 
@@ -188,7 +195,7 @@ bool ParseDialogAction (Parser& p, Step* s)
         act = a == "closebox" ? DGTest::CloseBox () : DGTest::HostClose ();
         return true;
     }
-    return p.Fail ("unknown dialog action \"" + a + "\"");
+    return p.Fail ("unknown dialog action " + Quoted (a));
 }
 
 bool ParseSetter (Parser& p, Step* s)
@@ -222,7 +229,7 @@ bool ParseSetter (Parser& p, Step* s)
             return false;
         int status = StatusFromText (p.words[4]);
         if (status == 0)
-            return p.Fail ("\"" + p.words[4] + "\" is not a status (1 to 14, or eaves, ridge, ...)");
+            return p.Fail (Quoted (p.words[4]) + " is not a status (1 to 14, or eaves, ridge, ...)");
         s->numbers = { double (edge), double (status) };
         return true;
     }
@@ -232,7 +239,7 @@ bool ParseSetter (Parser& p, Step* s)
         s->texts = { p.words[3], p.words[4] };
         double v = 0;
         if (ReadsAsNumber (p.words[4], &v) && !std::isfinite (v))
-            return p.Fail ("\"" + p.words[4] + "\" is not a finite number");
+            return p.Fail (Quoted (p.words[4]) + " is not a finite number");
         for (size_t i = 5; i < p.words.size (); ++i) {
             long k = 0;
             if (!p.Integer (i, 1, 100000, &k))
@@ -258,7 +265,7 @@ bool ParseSetter (Parser& p, Step* s)
     } else if (w == "mirror" || w == "delete") {
         usage = "setter N mirror|delete";
     } else {
-        return p.Fail ("unknown edge-setter edit \"" + w + "\"");
+        return p.Fail ("unknown edge-setter edit " + Quoted (w));
     }
     if (!p.Count (lo, hi, usage))
         return false;
@@ -289,7 +296,7 @@ bool ParseLine (Parser& p, Step* s)
             return true;
         }
         if (s->word != "all" && s->word != "none" && s->word != "roofs" && s->word != "walls" && s->word != "fills" && s->word != "objects")
-            return p.Fail ("cannot select \"" + s->word + "\"");
+            return p.Fail ("cannot select " + Quoted (s->word));
         return p.Count (2, 2, "select all|none|roofs|walls|fills|objects");
     }
     if (w == "dialog") {
@@ -315,7 +322,7 @@ bool ParseLine (Parser& p, Step* s)
         if (!p.Count (2, 2, "command tiles|accessories|delete-accessories|cutting-loss"))
             return false;
         s->id = CommandId (p.words[1]);
-        return s->id != 0 || p.Fail ("unknown command \"" + p.words[1] + "\"");
+        return s->id != 0 || p.Fail ("unknown command " + Quoted (p.words[1]));
     }
     if (w == "palette") {
         s->kind = Step::Palette;
@@ -325,7 +332,7 @@ bool ParseLine (Parser& p, Step* s)
         if (s->word == "finalize")
             s->word = "finalise";
         return s->word == "finalise" || s->word == "close" || s->word == "closebox" ||
-               p.Fail ("unknown palette action \"" + s->word + "\"");
+               p.Fail ("unknown palette action " + Quoted (s->word));
     }
     if (w == "setter") {
         s->kind = Step::Setter;
@@ -360,7 +367,7 @@ bool ParseLine (Parser& p, Step* s)
         s->kind = Step::List;
         return p.Count (1, 1, "list");
     }
-    return p.Fail ("unknown step \"" + w + "\"");
+    return p.Fail ("unknown step " + Quoted (w));
 }
 
 std::string Num (double v)
@@ -485,10 +492,99 @@ std::vector<Step> DefaultSession ()
 
 namespace {
 
+// Where a step of the session stands, as a message names it.
+std::string Where (int line)
+{
+    return line > 0 ? "line " + std::to_string (line) : std::string ("the default session");
+}
+
+// A dialog's actions for one of its openings, from the step that began them.
+struct DialogScript {
+    Int16               dialId = 0;
+    int                 line = 0;
+    std::vector<Action> actions;
+};
+
+// What a command can change in the project: its elements (their records,
+// groups included, top planes, outlines and parameters) and the selection.
+// Records are compared field by field, never by their padding.
+class ProjectSnapshot {
+public:
+    ProjectSnapshot ()
+    {
+        const Host::Project& p = Host::St ().project;
+        for (const Host::Element& e : p.elements)
+            elements.push_back (Key (e));
+        selection = p.selection;
+    }
+
+    bool operator== (const ProjectSnapshot& o) const { return elements == o.elements && selection == o.selection; }
+    bool operator!= (const ProjectSnapshot& o) const { return !(*this == o); }
+
+private:
+    template <class T> static void Add (std::string& k, const T& v) { k.append (reinterpret_cast<const char*> (&v), sizeof v); }
+    static void Add (std::string& k, const std::string& v) { Add (k, v.size ()); k += v; }
+    static void Add (std::string& k, const API_Coord& c) { Add (k, c.x); Add (k, c.y); }
+    static void Add (std::string& k, const API_Coord3D& c) { Add (k, c.x); Add (k, c.y); Add (k, c.z); }
+    static void Add (std::string& k, const RoofMaterial& m)
+    {
+        Add (k, m.material);
+#if SDV_HOST_VERSION >= 17
+        Add (k, m.overridden);
+#endif
+    }
+    static void Add (std::string& k, const Gdl::Scalar& s) { Add (k, s.isText); Add (k, s.num); Add (k, s.text); }
+
+    static std::string Key (const Host::Element& e)
+    {
+        std::string k;
+        const ElementRecord& r = e.record;
+        Add (k, r.header.typeID);
+        Add (k, r.header.guid);
+        Add (k, r.header.layer);
+        Add (k, r.header.floorInd);
+        Add (k, r.header.groupId);
+        Add (k, e.index);
+        const RoofPart& roof = r.roof;
+        Add (k, roof.structure); Add (k, roof.buildingMaterial); Add (k, roof.composite);
+        Add (k, roof.topMat); Add (k, roof.sideMat); Add (k, roof.botMat);
+        Add (k, roof.roofKind); Add (k, roof.angle); Add (k, roof.levelNum); Add (k, roof.levelAngle); Add (k, roof.thickness);
+        Add (k, std::string (roof.idText, strnlen (roof.idText, sizeof roof.idText)));
+        Add (k, r.wall.height); Add (k, r.wall.bottomOffset); Add (k, r.wall.polyCoordNum); Add (k, r.wall.mustBeZero);
+        Add (k, r.fill.polyCoordNum);
+        const ObjectPart& o = r.object;
+        Add (k, o.pos); Add (k, o.level); Add (k, o.angle); Add (k, o.reflected); Add (k, o.libInd); Add (k, o.xRatio); Add (k, o.yRatio);
+        Add (k, std::string (o.name, strnlen (o.name, sizeof o.name)));
+        Add (k, r.marker.value); Add (k, r.marker.point);
+        for (const Host::RoofTopPlane& plane : e.topPlanes)
+            for (const std::vector<API_Coord3D>& contour : plane.contours) {
+                Add (k, contour.size ());
+                for (const API_Coord3D& c : contour)
+                    Add (k, c);
+            }
+        for (const API_Coord& c : e.outline)
+            Add (k, c);
+        for (const Gdl::Parameter& q : e.params) {
+            Add (k, q.name);
+            Add (k, q.value.scalar);
+            Add (k, q.value.dim1);
+            Add (k, q.value.dim2);
+            for (const Gdl::Scalar& s : q.value.cells)
+                Add (k, s);
+        }
+        return k;
+    }
+
+    std::vector<std::string> elements;
+    std::vector<API_Guid>    selection;
+};
+
 struct Runner {
     SessionResult                              result;
-    std::vector<std::pair<Int16, std::vector<Action>>> pending;   // dialog scripts not yet queued
-    std::vector<Int16>                         queuedDialogs;    // every dialog a script was queued for
+    std::vector<DialogScript>                  pending;          // dialog scripts not yet queued
+    // The lines of the scripts queued for each dialog, in the order its
+    // openings take them.
+    std::vector<std::pair<Int16, std::vector<int>>> queued;
     std::vector<API_Coord>                     moves;            // cursor positions of the next point input
     int                                        answers = 0;      // alert answers queued
     int                                        silentTilings = 0; // tiling commands that showed and changed nothing
@@ -497,29 +593,52 @@ struct Runner {
     size_t                                     alertsBefore = 0; // alerts shown before the first answer
     std::FILE*                                 out = stdout;
 
-    std::vector<Action>& ScriptOf (Int16 dialId, bool fresh)
+    std::vector<Action>& ScriptOf (Int16 dialId, bool fresh, int line)
     {
         for (auto it = pending.rbegin (); it != pending.rend () && !fresh; ++it)
-            if (it->first == dialId)
-                return it->second;
-        pending.emplace_back (dialId, std::vector<Action> ());
-        return pending.back ().second;
+            if (it->dialId == dialId)
+                return it->actions;
+        pending.push_back (DialogScript { dialId, line, {} });
+        return pending.back ().actions;
     }
 
     void QueuePending ()
     {
-        for (auto& p : pending) {
-            DGTest::QueueDialog (p.first, p.second);
-            if (std::find (queuedDialogs.begin (), queuedDialogs.end (), p.first) == queuedDialogs.end ())
-                queuedDialogs.push_back (p.first);
+        for (DialogScript& p : pending) {
+            DGTest::QueueDialog (p.dialId, p.actions);
+            auto it = std::find_if (queued.begin (), queued.end (), [&] (const auto& q) { return q.first == p.dialId; });
+            if (it == queued.end ())
+                it = queued.insert (queued.end (), { p.dialId, {} });
+            it->second.push_back (p.line);
         }
         pending.clear ();
     }
 
+    // Once the session is over nothing takes a dialog's scripts any more:
+    // each that no opening took is warned of once, with the step that began
+    // it. An opening takes the oldest script of its dialog, so those left are
+    // the newest.
+    void WarnUnusedScripts ()
+    {
+        for (const auto& q : queued) {
+            size_t left = std::min (q.second.size (), size_t (std::max (DGTest::PendingScriptCount (q.first), Int32 (0))));
+            for (size_t i = q.second.size () - left; i < q.second.size (); ++i)
+                result.warnings.push_back (Where (q.second[i]) + ": dialog " + std::to_string (q.first) +
+                                           " did not open for these actions");
+        }
+        for (const DialogScript& p : pending)
+            result.warnings.push_back (Where (p.line) + ": the actions for dialog " + std::to_string (p.dialId) +
+                                       " were followed by no command");
+        pending.clear ();
+    }
+
+    // select id and name: every text given must name an element, and an
+    // element named twice is selected once.
     bool Select (const Step& s, std::string* error)
     {
         Host::Project& p = Host::St ().project;
         std::vector<API_Guid> chosen;
+        std::vector<bool> named (s.texts.size (), false);
         for (const Host::Element& e : p.elements) {
             Int32 t = e.Type ();
             bool take = s.word == "all" ? t != ElemType_Marker :
@@ -527,19 +646,20 @@ struct Runner {
                         s.word == "walls" ? t == ElemType_Wall :
                         s.word == "fills" ? t == ElemType_Fill :
                         s.word == "objects" ? t == ElemType_Object : false;
-            if (s.word == "id" && t == ElemType_Roof)
-                for (const std::string& id : s.texts)
-                    take = take || id == e.record.roof.idText;
-            if (s.word == "name" && t == ElemType_Object)
-                for (const std::string& name : s.texts)
-                    take = take || name == std::string (e.record.object.name, strnlen (e.record.object.name, sizeof e.record.object.name));
+            bool byId = s.word == "id" && t == ElemType_Roof, byName = s.word == "name" && t == ElemType_Object;
+            const char* text = byId ? e.record.roof.idText : e.record.object.name;
+            std::string own (text, strnlen (text, byId ? sizeof e.record.roof.idText : sizeof e.record.object.name));
+            for (size_t i = 0; i < s.texts.size (); ++i)
+                if ((byId || byName) && s.texts[i] == own)
+                    take = named[i] = true;
             if (take)
                 chosen.push_back (e.Guid ());
         }
-        if ((s.word == "id" || s.word == "name") && chosen.size () < s.texts.size ()) {
-            *error = s.word == "id" ? "not every id names a roof of the project" : "not every name names an object of the project";
-            return false;
-        }
+        for (size_t i = 0; i < s.texts.size (); ++i)
+            if (!named[i]) {
+                *error = Quoted (s.texts[i]) + (s.word == "id" ? " names no roof of the project" : " names no object of the project");
+                return false;
+            }
         Host::Select (chosen);
         return true;
     }
@@ -569,6 +689,7 @@ struct Runner {
         size_t alerts = DGTest::Alerts ().size ();
         size_t messages = DGTest::Messages ().size ();
         size_t calls = Host::St ().calls.size ();
+        ProjectSnapshot before;
         int roofs = 0, planes = 0;
         PlanesToRead (&roofs, &planes);
         auto start = std::chrono::steady_clock::now ();
@@ -596,7 +717,7 @@ struct Runner {
         // either way.
         if (s.id != TilesCommand)
             otherCommands = true;
-        else if (ShowedOrChanged (reports, alerts, messages, calls))
+        else if (Showed (reports, alerts, messages) || ProjectSnapshot () != before)
             tilingWorked = true;
         else if (ok || !opened) {
             ++silentTilings;
@@ -604,13 +725,6 @@ struct Runner {
         }
         if (echo != nullptr)
             std::fprintf (echo, "  result %d\n", int (err));
-        // Actions for a dialog that did not open, whatever its number.
-        for (Int16 id : queuedDialogs) {
-            Int32 left = DGTest::PendingScriptCount (id);
-            if (left > 0)
-                result.warnings.push_back ("line " + std::to_string (s.line) + ": dialog " + std::to_string (id) +
-                                           " did not open for " + std::to_string (left) + " queued script(s)");
-        }
         return true;
     }
 
@@ -634,10 +748,9 @@ struct Runner {
         return silentTilings > 0 && !tilingWorked && !otherCommands;
     }
 
-    // What a command left beside its tile dialog: the palette, a report,
-    // an alert other than the foil warning, another dialog, or a change of
-    // the project's elements or selection.
-    static bool ShowedOrChanged (size_t reports, size_t alerts, size_t messages, size_t calls)
+    // What a command showed beside its tile dialog: the palette, a report,
+    // an alert other than the foil warning, or another dialog.
+    static bool Showed (size_t reports, size_t alerts, size_t messages)
     {
         if (Host::EdgePaletteOpen () || Host::St ().reports.size () > reports)
             return true;
@@ -647,14 +760,6 @@ struct Runner {
         for (size_t i = messages; i < DGTest::Messages ().size (); ++i)
             if (DGTest::Messages ()[i].dialId != TileDialog && DGTest::Messages ()[i].message == DG_MSG_INIT)
                 return true;
-        static const std::string suspend = Host::SelectorText (Sel_SuspendGroups);
-        const std::vector<Host::CallRecord>& log = Host::St ().calls;
-        for (size_t i = calls; i < log.size (); ++i) {
-            const std::string& op = log[i].operation;
-            if (op == "ACAPI_Element_Create" || op == "ACAPI_Element_Delete" || op == "HostChangeElement" ||
-                op == "HostChangeElements" || op == "HostSelectElements" || (op == "ACAPI_Element_Tool" && log[i].selector != suspend))
-                return true;
-        }
         return false;
     }
 
@@ -728,8 +833,8 @@ struct Runner {
     {
         switch (s.kind) {
             case Step::Select:      return Select (s, error);
-            case Step::Dialog:      ScriptOf (s.id, false).push_back (s.action); return true;
-            case Step::DialogNext:  ScriptOf (s.id, true); return true;
+            case Step::Dialog:      ScriptOf (s.id, false, s.line).push_back (s.action); return true;
+            case Step::DialogNext:  ScriptOf (s.id, true, s.line); return true;
             case Step::Alert:
                 if (answers++ == 0)
                     alertsBefore = DGTest::Alerts ().size ();
@@ -754,21 +859,19 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
     Runner r;
     r.out = out;
     for (const Step& s : steps) {
+        // Texts of the script are shown escaped and cut short.
+        std::string shown = Host::Shown (s.Text (), 200);
         if (echo != nullptr)
-            std::fprintf (echo, "> %s\n", s.Text ().c_str ());
+            std::fprintf (echo, "> %s\n", shown.c_str ());
         std::string why;
         if (!r.Run (s, echo, &why)) {
             r.result.ok = false;
-            r.result.error = (s.line > 0 ? "line " + std::to_string (s.line) + " (" : std::string ("(")) + s.Text () + "): " + why;
-            r.result.tilingSilent = r.TilingSilent ();
-            return r.result;
+            r.result.error = (s.line > 0 ? "line " + std::to_string (s.line) + " (" : std::string ("(")) + shown + "): " + why;
+            break;
         }
     }
     r.result.tilingSilent = r.TilingSilent ();
-    if (!r.pending.empty ()) {
-        for (const auto& p : r.pending)
-            r.result.warnings.push_back ("the actions for dialog " + std::to_string (p.first) + " were followed by no command");
-    }
+    r.WarnUnusedScripts ();
     // A script's answers that no alert took (the default session's "Igen"
     // is there only in case the foil warning comes).
     size_t shown = DGTest::Alerts ().size () - r.alertsBefore;

@@ -16,15 +16,12 @@ int main (int argc, char** argv)
         FrontEnd::Options options;
         std::string message;
         if (!FrontEnd::ParseArguments (argc, argv, &options, &message)) {
-            std::fprintf (stderr, "%s\nusage: sdv-frontend [PROJECT.json] [--host %d] [--script SESSION.txt] [--out DIR]\n"
-                                  "                    [--command ID]... [--module FILE] [--no-listing] [--no-files] [--quiet]\n"
-                                  "  --host %d       this build serves host %d only; each host version has a build of its own\n"
-                                  "  --quiet         leaves out the step echo and command results, the lines of the module's\n"
-                                  "                  loading, menu registration, initialisation and release, the report log,\n"
-                                  "                  alerts and object-script messages; dialog problems, warnings and errors\n"
-                                  "                  still show\n",
-                          message.c_str (), HostVersion, HostVersion, HostVersion);
+            std::fprintf (stderr, "sdv-frontend: %s\n%s", message.c_str (), FrontEnd::Usage ().c_str ());
             return FrontEnd::ExitUsage;
+        }
+        if (options.help) {
+            std::fputs (FrontEnd::Usage ().c_str (), stdout);
+            return std::fflush (stdout) == 0 && !std::ferror (stdout) ? FrontEnd::ExitOk : FrontEnd::ExitFailed;
         }
         return FrontEnd::Run (options).exitCode;
     } catch (const std::bad_alloc&) {

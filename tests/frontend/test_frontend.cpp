@@ -6,6 +6,8 @@
 #include "LibraryParts.hpp"
 #include "Outputs.hpp"
 #include "ProjectFile.hpp"
+#include "Shown.hpp"
+#include "TestDirs.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +20,11 @@
 #include <limits>
 #include <fstream>
 #include <sstream>
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,15 +39,6 @@ std::string Slurp (const std::string& path)
     std::ostringstream s;
     s << in.rdbuf ();
     return s.str ();
-}
-
-fs::path TempDir (const std::string& name)
-{
-    // In the build tree, so that the variants' test runs never share a folder.
-    fs::path d = fs::path (SDV_TEST_OUT) / name;
-    fs::remove_all (d);
-    fs::create_directories (d);
-    return d;
 }
 
 // ---------------------------------------------------------------- scripts
@@ -346,8 +344,7 @@ TEST_F (WithLibrary, ListingSummaryJsonAndSvgShowTheTiledRoof)
                           "  markers: 1\n"), std::string::npos) << text;
 
     std::string json = (dir / "p.json").string (), svg = (dir / "p.svg").string ();
-    ASSERT_TRUE (FrontEnd::WriteProjectJson (json, &error)) << error;
-    ASSERT_TRUE (FrontEnd::WritePlanSvg (svg, &error)) << error;
+    ASSERT_TRUE (FrontEnd::WriteFilesWhole ({ { json, FrontEnd::ProjectJson () }, { svg, FrontEnd::PlanSvg () } }, &error)) << error;
     nlohmann::json j = nlohmann::json::parse (Slurp (json));
     ASSERT_EQ (j["roofs"].size (), 1u);
     EXPECT_EQ (j["roofs"][0]["id"], "NYEREG-1");
@@ -468,14 +465,28 @@ TEST (FrontEndRun, AProjectsOwnSettingsFileIsWhatTheAddOnReads)
     o.projectPath = (dir / "own.json").string ();
     o.scriptPath = (dir / "s.txt").string ();
     o.outDir = (dir / "out").string ();
-    o.quiet = true;
+    o.writeFiles = false;
+    std::string listing = (dir / "listing.txt").string ();
+    o.out = std::fopen (listing.c_str (), "w");
+    ASSERT_NE (o.out, nullptr);
     FrontEnd::RunResult r = FrontEnd::Run (o);
+    std::fclose (o.out);
     EXPECT_EQ (r.exitCode, FrontEnd::ExitOk);
     const DGTest::DialogState* tile = DGTest::LastDialog (FrontEnd::TileDialog);
     ASSERT_NE (tile, nullptr);
     ASSERT_FALSE (tile->Item (6)->entries.empty ());
     EXPECT_EQ (tile->Item (6)->entries[0].text.ToUtf8 (), "Saját Hódfarkú");
-    EXPECT_TRUE (fs::exists (dir / "out" / "own.addon" / "VorlanTmp.lib"));
+    // The module ran from a folder of its own, which is gone with the run;
+    // --no-files wrote nothing where the outputs go.
+    std::string text = Slurp (listing);
+    const std::string loaded = "Host " + std::to_string (HostVersion) + " loaded ";
+    size_t from = text.find (loaded);
+    ASSERT_NE (from, std::string::npos) << text;
+    from += loaded.size ();
+    fs::path module = text.substr (from, text.find ('\n', from) - from);
+    EXPECT_NE (module.parent_path (), fs::path (Host::DefaultModulePath ()).parent_path ());
+    EXPECT_FALSE (fs::exists (module.parent_path ())) << module;
+    EXPECT_FALSE (fs::exists (dir / "out"));
 }
 
 TEST (FrontEndRun, AProjectThatCannotBeReadStopsBeforeTheAddOnLoads)
@@ -490,19 +501,34 @@ TEST (FrontEndRun, AProjectThatCannotBeReadStopsBeforeTheAddOnLoads)
 }
 
 // ---------------------------------------------------------------- command line
-TEST (CommandLine, CommandsAndTheHostAreReadWithoutOverflow)
+TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed)
 {
-    struct Case { std::vector<std::string> args; bool ok; std::vector<Int16> commands; std::string message; };
+    struct Case { std::vector<std::string> args; bool ok; std::vector<Int16> commands; std::string message; bool help; };
     const std::string host = std::to_string (HostVersion);
     const Case cases[] = {
-        { { "--command", "tiles", "--command", "32503" }, true, { 32500, 32503 }, "" },
-        { { "--command", "cutting-loss" }, true, { 32503 }, "" },
-        { { "--command", "99999999999999999999" }, false, {},
-          "unknown command \"99999999999999999999\" (tiles, accessories, delete-accessories, cutting-loss or 32500 to 32503)" },
-        { { "--command", "32504" }, false, {}, "unknown command \"32504\" (tiles, accessories, delete-accessories, cutting-loss or 32500 to 32503)" },
-        { { "--host", host }, true, {}, "" },
-        { { "--host", "99999999999999999999" }, false, {},
-          "this front end serves host " + host + "; build the host-99999999999999999999 variant for host 99999999999999999999" },
+        { { "p.json", "--command", "tiles", "--command", "32503" }, true, { 32500, 32503 }, "", false },
+        { { "--command", "cutting-loss", "p.json" }, true, { 32503 }, "", false },
+        { { "p.json", "--command", "99999999999999999999" }, false, {},
+          "unknown command \"99999999999999999999\" (tiles, accessories, delete-accessories, cutting-loss or 32500 to 32503)", false },
+        { { "p.json", "--command", "32504" }, false, {},
+          "unknown command \"32504\" (tiles, accessories, delete-accessories, cutting-loss or 32500 to 32503)", false },
+        { { "p.json", "--host", host }, true, {}, "", false },
+        { { "p.json", "--host", "99999999999999999999" }, false, {},
+          "this front end serves host " + host + "; build the host-99999999999999999999 variant for host 99999999999999999999", false },
+        // An option without its value says what it needs.
+        { { "p.json", "--out" }, false, {}, "--out needs a directory", false },
+        { { "p.json", "--script" }, false, {}, "--script needs a session file", false },
+        { { "p.json", "--module" }, false, {}, "--module needs a module file", false },
+        { { "p.json", "--command" }, false, {}, "--command needs a menu command", false },
+        { { "p.json", "--host" }, false, {}, "--host needs a host version", false },
+        { {}, false, {}, "no project given (a PROJECT.json)", false },
+        { { "--out", "x" }, false, {}, "no project given (a PROJECT.json)", false },
+        { { "a.json", "b.json" }, false, {}, "one project at a time: \"a.json\" and \"b.json\"", false },
+        // A word echoed back is escaped and cut short.
+        { { "p.json", "bad\x1b[2J" + std::string (1000, 'x') }, false, {},
+          "unknown argument \"bad\\x1B[2J" + std::string (57, 'x') + "... (1007 bytes)\"", false },
+        { { "--help", "--out" }, true, {}, "", true },
+        { { "-h" }, true, {}, "", true },
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = { "sdv-frontend" };
@@ -512,193 +538,37 @@ TEST (CommandLine, CommandsAndTheHostAreReadWithoutOverflow)
             argv.push_back (&w[0]);
         FrontEnd::Options o;
         std::string message;
-        EXPECT_EQ (FrontEnd::ParseArguments (int (argv.size ()), argv.data (), &o, &message), c.ok) << c.args[1];
+        std::string shown = c.args.empty () ? std::string ("(none)") : c.args.back ();
+        EXPECT_EQ (FrontEnd::ParseArguments (int (argv.size ()), argv.data (), &o, &message), c.ok) << shown;
         EXPECT_EQ (message, c.message);
-        EXPECT_EQ (o.commands, c.commands) << c.args[1];
+        EXPECT_EQ (o.commands, c.commands) << shown;
+        EXPECT_EQ (o.help, c.help) << shown;
     }
+    // The usage names every option and the exit codes.
+    const std::string usage = FrontEnd::Usage ();
+    for (const char* word : { "PROJECT.json", "--script", "--command", "--out", "--no-files", "--no-listing", "--quiet", "--module",
+                              "--host", "--help", "Session scripts", "Exit codes: 0", " 3 the" })
+        EXPECT_NE (usage.find (word), std::string::npos) << word;
 }
 
-// ---------------------------------------------------------------- project files
-class ProjectFile : public ::testing::Test {
-protected:
-    void SetUp () override
-    {
-        Host::Reset ();
-        dir = TempDir (std::string ("projectfile.") + ::testing::UnitTest::GetInstance ()->current_test_info ()->name ());
-    }
-    void TearDown () override { Host::Reset (); }
-
-    std::string Write (const std::string& text, const char* name = "p.json")
-    {
-        std::string path = (dir / name).string ();
-        std::ofstream (path, std::ios::binary) << text;
-        return path;
-    }
-
-    fs::path dir;
-};
-
-// The smallest roof: one triangle.
-const char* const Roof = R"({ "planes": [ { "contours": [ [ [0, 0, 3], [4, 0, 3], [0, 4, 5] ] ] } ] })";
-
-TEST_F (ProjectFile, AValueTheHostCouldNotHoldIsRefusedWithItsKeyAndElement)
+TEST (CommandLine, EchoedTextIsEscapedAndCutShort)
 {
-    struct Case { std::string json, error; };
-    const std::string roof = Roof;
-    auto withRoof = [&] (const std::string& fields) { return "{ \"roofs\": [ " + roof + ", { " + fields + ", " + roof.substr (1) + " ] }"; };
+    struct Case { std::string text, shown; };
     const Case cases[] = {
-        { withRoof ("\"story\": 70000"), "roofs[1].story: 70000 is not a story index (-32768..32767)" },
-        { withRoof ("\"story\": -32769"), "roofs[1].story: -32769 is not a story index (-32768..32767)" },
-        { withRoof ("\"story\": 1e10"), "roofs[1].story: 10000000000.0 is not a story index (-32768..32767)" },
-        { withRoof ("\"story\": 0.5"), "roofs[1].story: 0.5 is not a story index (-32768..32767)" },
-        { withRoof ("\"story\": \"0\""), "roofs[1].story: \"0\" is not a story index (-32768..32767)" },
-        { withRoof ("\"story\": 18446744073709551615"), "roofs[1].story: 18446744073709551615 is not a story index (-32768..32767)" },
-        { withRoof ("\"story\": 2"), "roofs[1].story: 2 is not a story of the project" },
-        { withRoof ("\"layer\": 40000"), "roofs[1].layer: 40000 is not a layer index (-32768..32767)" },
-        { withRoof ("\"structure\": 1e12"), "roofs[1].structure: 1000000000000.0 is not a structure kind (-2147483648..2147483647)" },
-        { withRoof ("\"structure\": 2147483648"), "roofs[1].structure: 2147483648 is not a structure kind (-2147483648..2147483647)" },
-        { withRoof ("\"buildingMaterial\": 1.25"), "roofs[1].buildingMaterial: 1.25 is not a building-material index (-32768..32767)" },
-        { withRoof ("\"composite\": true"), "roofs[1].composite: true is not a composite index (-32768..32767)" },
-        { withRoof ("\"top\": { \"material\": 65536 }"), "roofs[1].top.material: 65536 is not a material index (-32768..32767)" },
-        { withRoof ("\"side\": { \"override\": 1 }"), "roofs[1].side.override: 1 is not true or false" },
-        { withRoof ("\"bottom\": 3"), "roofs[1].bottom: 3 is not an object" },
-        { withRoof ("\"thickness\": \"thick\""), "roofs[1].thickness: \"thick\" is not a number" },
-        { withRoof ("\"selected\": \"yes\""), "roofs[1].selected: \"yes\" is not true or false" },
-        { withRoof ("\"id\": \"" + std::string (64, 'x') + "\""), "roofs[1].id: longer than 63 bytes" },
-        { "{ \"roofs\": [ { \"planes\": [ { \"contours\": [ [ [0, 0, 3], [4, 0] ] ] } ] } ] }",
-          "roofs[0].planes[0].contours[0][1]: a list is not a 3D point [x, y, z]" },
-        { "{ \"roofs\": [ { \"planes\": [ { \"contours\": [ [ [0, 0, null] ] ] } ] } ] }", "roofs[0].planes[0].contours[0][0][2]: null is not a number" },
-        { "{ \"roofs\": [ { \"planes\": [ { } ] } ] }", "roofs[0].planes[0].contours: missing" },
-        { "{ \"roofs\": [ 7 ] }", "roofs[0]: 7 is not an object" },
-        { "{ \"roofs\": { } }", "roofs: an object is not a list" },
-        { "{ \"walls\": [ { \"story\": 0.5, \"outline\": [] } ] }", "walls[0].story: 0.5 is not a story index (-32768..32767)" },
-        { "{ \"walls\": [ { \"height\": \"high\", \"outline\": [] } ] }", "walls[0].height: \"high\" is not a number" },
-        { "{ \"walls\": [ { \"outline\": [ [0] ] } ] }", "walls[0].outline[0]: a list is not a plan point [x, y]" },
-        { "{ \"fills\": [ { } ] }", "fills[0].outline: missing" },
-        { "{ \"stories\": [ { \"index\": 0 }, { \"index\": 1.5 } ] }", "stories[1].index: 1.5 is not a story index (-32768..32767)" },
-        { "{ \"stories\": [ { \"index\": 0 }, { \"index\": 0 } ] }", "stories[1].index: 0 is already stories[0]'s index" },
-        { "{ \"stories\": [ { \"index\": 0 }, { \"index\": 2 } ] }", "stories: no story 1 between 0 and 2 (the host numbers its stories without gaps)" },
-        { "{ \"stories\": [ { \"index\": 0, \"level\": [] } ] }", "stories[0].level: a list is not a number" },
-        { "{ \"stories\": [ { \"level\": 0 } ] }", "stories[0].index: missing" },
-        { "{ \"stories\": [ { \"index\": 0 } ], \"activeStory\": 1 }", "activeStory: 1 is not a story of the project" },
-        { "{ \"layers\": [ { \"index\": 1 }, { \"index\": 1 } ] }", "layers[1].index: 1 is already layers[0]'s index" },
-        { "{ \"defaultRoofLayer\": 1e5 }", "defaultRoofLayer: 100000.0 is not a layer index (-32768..32767)" },
-        { "{ \"materials\": [ { \"index\": 1 } ] }", "materials[0].name: missing" },
-        { "{ \"buildingMaterials\": [ { \"index\": 1, \"surfaceMaterial\": -40000 } ] }",
-          "buildingMaterials[0].surfaceMaterial: -40000 is not a material index (-32768..32767)" },
-        { "{ \"composites\": [ { \"index\": 1, \"skins\": [ 1, 1e6 ] } ] }", "composites[0].skins[1]: 1000000.0 is not a building-material index (-32768..32767)" },
-        { "{ \"libraries\": [ 5 ] }", "libraries[0]: 5 is not a text" },
-        { "{ \"settings\": { } }", "settings: an object is not a text" },
-        { "[ ]", "the project: a list is not an object" },
-        { std::string (40, '[') + std::string (40, ']'), "nested deeper than 32 levels" },
-        { "{ \"a\": " + std::string (20000, '[') + std::string (20000, ']') + " }", "nested deeper than 32 levels" },
+        { "plain words", "plain words" },
+        { "line\nfeed\ttab\r\\", "line\\nfeed\\ttab\\r\\\\" },
+        { std::string ("nul\0byte", 8), "nul\\x00byte" },
+        { "\x7f\x80\xff", "\\x7F\\x80\\xFF" },
+        { "Tetőtér ő", "Tetőtér ő" },                          // whole UTF-8 sequences stay
+        { "\xc5", "\\xC5" },                                   // a cut sequence does not
+        { std::string (65, 'a'), std::string (64, 'a') + "... (65 bytes)" },
     };
-    for (const Case& c : cases) {
-        std::string path = Write (c.json), error;
-        EXPECT_FALSE (Host::LoadProject (path, &error)) << c.json;
-        EXPECT_EQ (error, path + ": " + c.error) << c.json.substr (0, 200);
-        // Nothing of a refused file is added.
-        EXPECT_TRUE (Host::St ().project.elements.empty ());
-        EXPECT_TRUE (Host::St ().project.stories.empty ());
-    }
-}
-
-TEST_F (ProjectFile, ThirtyTwoLevelsOfNestingLoad)
-{
-    // The project's object is the first level.
+    for (const Case& c : cases)
+        EXPECT_EQ (Host::Shown (c.text), c.shown) << c.shown;
+    std::vector<Step> steps;
     std::string error;
-    EXPECT_TRUE (Host::LoadProject (Write ("{ \"note\": " + std::string (31, '[') + std::string (31, ']') + " }"), &error)) << error;
-    Host::Reset ();
-    EXPECT_FALSE (Host::LoadProject (Write ("{ \"note\": " + std::string (32, '[') + std::string (32, ']') + " }"), &error));
-    EXPECT_NE (error.find ("nested deeper than 32 levels"), std::string::npos) << error;
-}
-
-TEST_F (ProjectFile, StoriesLoadInIndexOrderAndTheFilesListsReplaceTheProjects)
-{
-    Host::AddStory (-1, -3.0, "Pince");
-    Host::AddStory (0, 0.0, "Földszint");
-    Host::AddLayer (7, "Tető");
-    Host::AddMaterial (9, "régi");
-    std::string error;
-    ASSERT_TRUE (Host::LoadProject (Write (R"({ "stories": [ { "index": 1, "level": 3.0 }, { "index": -1, "level": -2.5 }, { "index": 0.0 } ],
-                                               "layers": [ { "index": 2 } ], "activeStory": 1,
-                                               "roofs": [ { "story": 1, "layer": 2.0, "structure": -1, )" + std::string (Roof).substr (1) + R"( ] })"),
-                                    &error)) << error;
-    const Host::Project& p = Host::St ().project;
-    ASSERT_EQ (p.stories.size (), 3u);
-    EXPECT_EQ (p.stories[0].index, -1);
-    EXPECT_EQ (p.stories[0].level, -2.5);
-    EXPECT_EQ (p.stories[1].index, 0);
-    EXPECT_EQ (p.stories[2].index, 1);
-    EXPECT_EQ (p.stories[2].level, 3.0);
-    EXPECT_EQ (p.activeStory, 1);
-    ASSERT_EQ (p.layers.size (), 1u);
-    EXPECT_EQ (p.layers[0].index, 2);
-    EXPECT_EQ (p.defaultRoofLayer, 2);
-    // A list the file leaves out stays as it was.
-    ASSERT_EQ (p.materials.size (), 1u);
-    EXPECT_EQ (p.materials[0].index, 9);
-    ASSERT_EQ (p.elements.size (), 1u);
-    EXPECT_EQ (p.elements[0].record.header.floorInd, 1);
-    EXPECT_EQ (p.elements[0].record.header.layer, 2);
-    EXPECT_EQ (p.elements[0].record.roof.structure, -1);
-    EXPECT_EQ (p.selection.size (), 1u);
-}
-
-TEST_F (ProjectFile, TheFilesAProjectNamesComeBackAsWritten)
-{
-    Host::ProjectFiles files;
-    std::string error;
-    ASSERT_TRUE (Host::LoadProject (Write (R"({ "libraries": [ "a.lib", "/x/b.lib" ], "settings": "own.ini" })"), &error, &files)) << error;
-    EXPECT_EQ (files.libraries, (std::vector<std::string> { "a.lib", "/x/b.lib" }));
-    EXPECT_TRUE (files.hasSettings);
-    EXPECT_EQ (files.settings, "own.ini");
-    Host::Reset ();
-    ASSERT_TRUE (Host::LoadProject (Write ("{ }"), &error, &files)) << error;
-    EXPECT_TRUE (files.libraries.empty ());
-    EXPECT_FALSE (files.hasSettings);
-    // No project holds no story: the host's one story 0 and layer 1.
-    ASSERT_EQ (Host::St ().project.stories.size (), 1u);
-    EXPECT_EQ (Host::St ().project.stories[0].index, 0);
-    ASSERT_EQ (Host::St ().project.layers.size (), 1u);
-    EXPECT_EQ (Host::St ().project.layers[0].index, 1);
-}
-
-TEST_F (ProjectFile, FilesAreReadUpToTheirBound)
-{
-    std::string path = Write (std::string (1000, 'a'), "t.txt"), text, error;
-    EXPECT_TRUE (Host::ReadFileText (path, 1000, &text, &error)) << error;
-    EXPECT_EQ (text.size (), 1000u);
-    EXPECT_FALSE (Host::ReadFileText (path, 999, &text, &error));
-    EXPECT_TRUE (text.empty ());
-    std::string big = Write (std::string ((std::size_t (1) << 20) + 1, ' '), "big.txt");
-    EXPECT_FALSE (Host::ReadFileText (big, std::size_t (1) << 20, &text, &error));
-    EXPECT_EQ (error, "larger than 1 MiB, more than is read");
-    EXPECT_FALSE (Host::ReadFileText ((dir / "none").string (), 10, &text, &error));
-    EXPECT_EQ (error, "cannot open");
-}
-
-TEST_F (ProjectFile, ALibraryOrSettingsFileThatIsNoRegularFileIsRefusedBeforeTheAddOnLoads)
-{
-    fs::create_directories (dir / "folder.lib");
-    struct Case { const char* json; std::string error; };
-    const Case cases[] = {
-        { R"({ "libraries": [ "folder.lib" ] })", "library " + (dir / "folder.lib").generic_string () + " is not a regular file" },
-        { R"({ "libraries": [ "none.lib" ] })", "library " + (dir / "none.lib").generic_string () + " does not exist" },
-        { R"({ "settings": "folder.lib" })", "settings file " + (dir / "folder.lib").generic_string () + " is not a regular file" },
-    };
-    for (const Case& c : cases) {
-        FrontEnd::Options o;
-        o.projectPath = Write (c.json);
-        o.outDir = (dir / "out").string ();
-        o.out = nullptr;
-        testing::internal::CaptureStderr ();
-        FrontEnd::RunResult r = FrontEnd::Run (o);
-        std::string err = testing::internal::GetCapturedStderr ();
-        EXPECT_EQ (r.exitCode, FrontEnd::ExitFailed) << c.json;
-        EXPECT_EQ (err, o.projectPath + ": " + c.error + "\n");
-        EXPECT_EQ (r.session.tilingRuns, 0);
-    }
+    EXPECT_FALSE (FrontEnd::ParseSession (std::string (3 << 20, 'q') + "\n", &steps, &error));
+    EXPECT_EQ (error, "line 1: unknown step \"" + std::string (64, 'q') + "... (3145728 bytes)\"");
 }
 
 // ---------------------------------------------------------------- outputs
@@ -712,6 +582,109 @@ TEST (Outputs, AnyDoubleBecomesAWholeNumberWithinInt32)
     for (const auto& c : cases)
         EXPECT_EQ (Host::WholeNumber (c.v), c.whole) << c.v;
 }
+
+// The outputs of a run are replaced together or not at all: a failure
+// leaves the earlier pair as it was and no file of its own behind.
+class WholeOutputs : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        dir = TempDir (std::string ("whole.") + ::testing::UnitTest::GetInstance ()->current_test_info ()->name ());
+        std::ofstream (dir / "p.json", std::ios::binary) << Slurp (SDV_EXAMPLES_DIR "/gable-roof.json");
+        // The earlier pair: the project as it was loaded, before any tiling.
+        ASSERT_EQ (Run ({ FrontEnd::CuttingLossCommand }), FrontEnd::ExitOk);
+        json = Slurp ((dir / "p.result.json").string ());
+        svg = Slurp ((dir / "p.plan.svg").string ());
+        ASSERT_NE (json.find ("\"roofs\""), std::string::npos);
+    }
+
+    // The default session (which places objects), or these commands.
+    int Run (const std::vector<Int16>& commands = {})
+    {
+        FrontEnd::Options o;
+        o.projectPath = (dir / "p.json").string ();
+        o.outDir = dir.string ();
+        o.commands = commands;
+        o.out = nullptr;
+        testing::internal::CaptureStderr ();
+        int rc = FrontEnd::Run (o).exitCode;
+        err = testing::internal::GetCapturedStderr ();
+        return rc;
+    }
+
+    void ExpectTheEarlierPairAlone ()
+    {
+        EXPECT_EQ (Slurp ((dir / "p.result.json").string ()), json);
+        EXPECT_EQ (Slurp ((dir / "p.plan.svg").string ()), svg);
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator (dir))
+            names.push_back (e.path ().filename ().string ());
+        std::sort (names.begin (), names.end ());
+        EXPECT_EQ (names, (std::vector<std::string> { "p.json", "p.plan.svg", "p.result.json" }));
+    }
+
+    fs::path    dir;
+    std::string json, svg, err;
+};
+
+TEST_F (WholeOutputs, APlanThatCannotReplaceItsFileLeavesBoth)
+{
+    fs::remove (dir / "p.plan.svg");
+    fs::create_directory (dir / "p.plan.svg");
+    svg.clear ();
+    EXPECT_EQ (Run (), FrontEnd::ExitFailed);
+    EXPECT_NE (err.find ((dir / "p.plan.svg").generic_string () + ": cannot replace: Is a directory\n"), std::string::npos) << err;
+    EXPECT_EQ (Slurp ((dir / "p.result.json").string ()), json);
+    EXPECT_TRUE (fs::is_directory (dir / "p.plan.svg"));
+}
+
+#if !defined(_WIN32)
+TEST_F (WholeOutputs, ARenameThatFailsPutsTheEarlierFilesBack)
+{
+    // The plan's earlier file cannot step aside: its place is taken by a
+    // folder that is not empty.
+    fs::path blocked = dir / (".p.plan.svg.old-" + std::to_string (getpid ()));
+    fs::create_directories (blocked / "x");
+    EXPECT_EQ (Run (), FrontEnd::ExitFailed);
+    EXPECT_NE (err.find ((dir / "p.plan.svg").generic_string () + ": cannot replace: "), std::string::npos) << err;
+    fs::remove_all (blocked);
+    ExpectTheEarlierPairAlone ();
+}
+
+TEST_F (WholeOutputs, AFullDiskLeavesTheEarlierPairAndSaysWhy)
+{
+    // A file-size limit fails a write as a full disk does.
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction (SIGXFSZ, &ignore, &before);
+    rlimit old = {};
+    getrlimit (RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = json.size () + 16;        // the tiled project's JSON is larger
+    setrlimit (RLIMIT_FSIZE, &small);
+    int rc = Run ();
+    setrlimit (RLIMIT_FSIZE, &old);
+    sigaction (SIGXFSZ, &before, nullptr);
+    EXPECT_EQ (rc, FrontEnd::ExitFailed);
+    EXPECT_NE (err.find ((dir / "p.result.json").generic_string () + ": cannot write: File too large\n"), std::string::npos) << err;
+    ExpectTheEarlierPairAlone ();
+}
+
+TEST (FrontEndRun, WhatCannotBePrintedFailsTheRun)
+{
+    FrontEnd::Options o;
+    o.projectPath = SDV_EXAMPLES_DIR "/gable-roof.json";
+    o.writeFiles = false;
+    o.out = std::fopen ("/dev/full", "w");
+    ASSERT_NE (o.out, nullptr);
+    testing::internal::CaptureStderr ();
+    int rc = FrontEnd::Run (o).exitCode;
+    std::string err = testing::internal::GetCapturedStderr ();
+    std::fclose (o.out);
+    EXPECT_EQ (rc, FrontEnd::ExitFailed);
+    EXPECT_NE (err.find ("cannot write the front end's output: No space left on device"), std::string::npos) << err;
+}
+#endif
 
 // A size attribute of the drawing's <svg> element; -1 when missing.
 long SvgSize (const std::string& svg, const char* name)
@@ -735,10 +708,7 @@ TEST (Outputs, APlanWithPointsAsFarAsDoublesGoStillHasASize)
     API_Guid fill = Host::AddElement (ElemType_Fill);
     const double nan = std::nan ("");
     Host::FindElementToChange (fill)->outline = { { nan, 0 }, { 0, 1e308 }, { 1, -1e308 } };
-    fs::path dir = TempDir ("farplan");
-    std::string path = (dir / "far.svg").string (), error;
-    ASSERT_TRUE (FrontEnd::WritePlanSvg (path, &error)) << error;
-    std::string svg = Slurp (path);
+    std::string svg = FrontEnd::PlanSvg ();
     long width = SvgSize (svg, "width"), height = SvgSize (svg, "height");
     EXPECT_GE (width, 1);
     EXPECT_LE (width, 1000000);
@@ -830,9 +800,71 @@ TEST (FrontEndRun, ActionsForADialogThatDidNotOpenAreWarnedOfWhateverItsNumber)
         FrontEnd::RunResult r;
         RunToText (SDV_EXAMPLES_DIR "/gable-roof.json", std::string ("dialog ") + id + " click 1\n" + TileScript, dir, &r);
         ASSERT_EQ (r.exitCode, FrontEnd::ExitOk) << id << r.session.error;
-        const std::string warning = std::string ("line 6: dialog ") + id + " did not open for 1 queued script(s)";
+        const std::string warning = std::string ("line 1: dialog ") + id + " did not open for these actions";
         EXPECT_EQ (std::count (r.session.warnings.begin (), r.session.warnings.end (), warning), 1) << id;
     }
+}
+
+TEST (FrontEndRun, SelectIdAndNameNeedEveryTextToNameAnElement)
+{
+    fs::path dir = TempDir ("select");
+    // Two roofs of the gable's id.
+    nlohmann::json twin = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
+    twin["roofs"].push_back (twin["roofs"][0]);
+    std::ofstream (dir / "twin.json") << twin.dump ();
+    const std::string gable = SDV_EXAMPLES_DIR "/gable-roof.json", twins = (dir / "twin.json").string ();
+    const std::string tiled = std::string (TileScript) + "palette finalise\n";
+    struct Case { std::string project, script; bool ok; size_t selected; std::string error; };
+    const Case cases[] = {
+        { gable, "select id NYEREG-1 NYEREG-1\n", true, 1, "" },
+        { twins, "select id NYEREG-1\n", true, 2, "" },
+        { twins, "select id NYEREG-1 NOSUCH\n", false, 0, "line 1 (select id NYEREG-1 NOSUCH): \"NOSUCH\" names no roof of the project" },
+        { gable, tiled + "select name Vorlan_000 Vorlan_000\n", true, 1, "" },
+        { gable, tiled + "select name Vorlan_000 Vorlan_009\n", false, 0,
+          "line 7 (select name Vorlan_000 Vorlan_009): \"Vorlan_009\" names no object of the project" },
+    };
+    for (const Case& c : cases) {
+        FrontEnd::RunResult r;
+        testing::internal::CaptureStderr ();
+        RunToText (c.project, c.script, dir, &r);
+        testing::internal::GetCapturedStderr ();
+        EXPECT_EQ (r.session.ok, c.ok) << c.script;
+        EXPECT_EQ (r.session.error, c.error);
+        if (c.ok) {
+            EXPECT_EQ (Host::St ().project.selection.size (), c.selected) << c.script;
+        }
+    }
+}
+
+TEST (FrontEndRun, EachScriptThatNoOpeningTookIsWarnedOfOnceAtTheEnd)
+{
+    // Two scripts for the cutting-loss dialog (32505): the first OKs, the
+    // second (begun by line 2) cancels.
+    const std::string scripts = "dialog 32505 click 1\ndialog 32505 next\ndialog 32505 click 2\n";
+    struct Case { const char* what; std::string script; std::vector<std::string> warnings; };
+    const Case cases[] = {
+        { "both taken", scripts + "command cutting-loss\ncommand cutting-loss\n", {} },
+        { "the second left", scripts + "command cutting-loss\n", { "line 2: dialog 32505 did not open for these actions" } },
+        { "none taken, nothing after", scripts, { "line 1: the actions for dialog 32505 were followed by no command",
+                                                   "line 2: the actions for dialog 32505 were followed by no command" } },
+        // A session that stops still tells what nothing took.
+        { "stopped", scripts + "command cutting-loss\nsetter 1 delete\n", { "line 2: dialog 32505 did not open for these actions" } },
+    };
+    fs::path dir = TempDir ("leftover-once");
+    for (const Case& c : cases) {
+        FrontEnd::RunResult r;
+        RunToText (SDV_EXAMPLES_DIR "/gable-roof.json", c.script, dir, &r);
+        EXPECT_EQ (r.session.warnings, c.warnings) << c.what;
+    }
+    // The default session names itself, not a line 0.
+    Host::Reset ();
+    std::string error;
+    ASSERT_TRUE (Host::LoadProject (SDV_EXAMPLES_DIR "/gable-roof.json", &error)) << error;
+    std::vector<Step> steps = FrontEnd::DefaultSession ();
+    steps.resize (3);       // the tile dialog's actions, and no command
+    FrontEnd::SessionResult s = FrontEnd::RunSession (steps, nullptr, nullptr);
+    EXPECT_EQ (s.warnings, std::vector<std::string> { "the default session: the actions for dialog 32504 were followed by no command" });
+    Host::Reset ();
 }
 
 TEST (FrontEndRun, QuietLeavesOutTheLogsButNotTheDialogProblems)
@@ -892,12 +924,16 @@ protected:
 TEST_F (WithModule, OnlyATilingThatShowsAndChangesNothingCountsAsNoTiling)
 {
     struct Case { const char* what; const char* fault; int faults; std::string script; bool silent; };
-    const std::vector<std::string> memoFailed = { "ACAPI_Element_GetMemo answered APIERR_GENERAL" };
     const std::string twice = std::string (TileScript) + TileScript;
     const Case cases[] = {
         // The wall's memo cannot be read: the driver stops without a word.
         { "stopped unseen", "ACAPI_Element_GetMemo", 1, TileScript, true },
         { "stopped unseen twice", "ACAPI_Element_GetMemo", 2, twice, true },
+        // Calls that change the project when they work, and stop the tiling
+        // without a word when they fail: the project did not change.
+        { "the ungrouping fails", "ACAPI_Element_Tool:UGRP", 1, TileScript, true },
+        { "the redraw fails", "HostAutomateCall:RDRW", 1, TileScript, true },
+        { "the selection cannot be cleared", "HostSelectElements", 1, TileScript, true },
         { "another command too", "ACAPI_Element_GetMemo", 1, std::string (TileScript) + "dialog 32505 click 2\ncommand cutting-loss\n", false },
         { "the palette opens", "", 0, TileScript, false },
         { "a report (message 68)", "ACAPI_Element_Get", 1, TileScript, false },
@@ -916,7 +952,7 @@ TEST_F (WithModule, OnlyATilingThatShowsAndChangesNothingCountsAsNoTiling)
         EXPECT_EQ (r.tilingSilent, c.silent);
         // A silent tiling names the calls that answered an error, each once.
         if (c.silent) {
-            EXPECT_EQ (r.silentTilingFailures, memoFailed);
+            EXPECT_EQ (r.silentTilingFailures, std::vector<std::string> { std::string (c.fault) + " answered APIERR_GENERAL" });
         }
     }
 }
