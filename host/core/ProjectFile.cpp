@@ -279,8 +279,9 @@ ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
     e.layer = IndexField (j, at, "layer", "a layer index", 1);
     e.story = IndexField (j, at, "story", "a story index", 0);
     e.selected = FlagField (j, at, "selected", true);
+    // A result file's group: 0 for none, else the group's number.
     const json* group = Find (j, "group");
-    e.grouped = group != nullptr && *group != json (0);
+    e.grouped = group != nullptr && WholeValue (*group, Key (at, "group"), 0, std::numeric_limits<Int32>::max (), "a group number") != 0;
     if (type == ElemType_Roof) {
         const json& planes = ListValue (Need (j, at, "planes"), Key (at, "planes"));
         for (size_t i = 0; i < planes.size (); ++i) {
@@ -552,6 +553,13 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         std::vector<std::string> notRead;
         auto count = [] (size_t n, const char* what) { return std::to_string (n) + " " + what + (n == 1 ? "" : "s"); };
         size_t objects = ListField (j, "", "objects").size (), markers = ListField (j, "", "markers").size ();
+        // Each is an object of its own, whatever it holds.
+        for (const char* list : { "objects", "markers" }) {
+            const json& l = ListField (j, "", list);
+            for (size_t i = 0; i < l.size (); ++i)
+                if (!l[i].is_object ())
+                    Refuse (Item (list, i), Shown (l[i]) + " is not an object");
+        }
         size_t grouped = size_t (std::count_if (elements.begin (), elements.end (), [] (const ElementIn& e) { return e.grouped; }));
         if (objects > 0)
             notRead.push_back (count (objects, "placed object"));

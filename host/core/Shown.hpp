@@ -25,13 +25,15 @@ inline std::size_t Utf8Length (const std::string& t, std::size_t at)
     return n;
 }
 
-inline std::string Shown (const std::string& text, std::size_t maxBytes = ShownBytes)
+// 'backslashes' false: a backslash stays as it is (a Windows path's), and
+// only control bytes and bytes that are no UTF-8 are escaped.
+inline std::string Shown (const std::string& text, std::size_t maxBytes = ShownBytes, bool backslashes = true)
 {
     std::string s;
     std::size_t i = 0;
     for (; i < text.size () && i < maxBytes;) {
         unsigned char c = static_cast<unsigned char> (text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
+        if (c >= 0x20 && c < 0x7F && (c != '\\' || !backslashes)) {
             s.push_back (char (c));
             ++i;
         } else if (std::size_t n = c >= 0x80 ? Utf8Length (text, i) : 0) {
@@ -49,6 +51,13 @@ inline std::string Shown (const std::string& text, std::size_t maxBytes = ShownB
     if (i < text.size ())
         s += "... (" + std::to_string (text.size ()) + " bytes)";
     return s;
+}
+
+// A message that may hold paths or other input as given: escaped as above,
+// its backslashes kept, cut only when it is very long.
+inline std::string ShownMessage (const std::string& text)
+{
+    return Shown (text, 4096, false);
 }
 
 }   // namespace Host

@@ -136,11 +136,17 @@ void PrintLogs (std::FILE* out)
         std::fprintf (out, "Object script: %s\n", m.c_str ());
 }
 
+// A line that may hold paths or words as the user gave them.
+void Say (std::FILE* to, const std::string& line)
+{
+    std::fprintf (to, "%s\n", Host::ShownMessage (line).c_str ());
+}
+
 // Printed even with --quiet: most come from the session's own script.
 void PrintDialogProblems (std::FILE* out)
 {
     for (const DGTest::Problem& p : DGTest::Problems ())
-        std::fprintf (out, "Dialog problem: %s %d item %d: %s\n", p.call.c_str (), int (p.dialId), int (p.item), p.detail.c_str ());
+        Say (out, "Dialog problem: " + p.call + " " + std::to_string (p.dialId) + " item " + std::to_string (p.item) + ": " + p.detail);
 }
 
 }   // namespace
@@ -189,8 +195,9 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
             o->help = true;
             return true;
         }
+        // An empty value names nothing either.
         for (const auto& v : valued)
-            if (a == v.first && i + 1 >= argc) {
+            if (a == v.first && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
                 *message = a + " needs " + v.second;
                 return false;
             }
@@ -252,7 +259,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     if (!o.scriptPath.empty ()) {
         std::string text, error;
         if (!Host::ReadFileText (o.scriptPath, MaxScriptBytes, &text, &error) || !ParseSession (text, &steps, &error)) {
-            std::fprintf (stderr, "%s: %s\n", o.scriptPath.c_str (), error.c_str ());
+            Say (stderr, o.scriptPath + ": " + error);
             r.exitCode = ExitUsage;
             return r;
         }
@@ -276,28 +283,28 @@ RunResult RunOn (const Options& o, std::FILE* out)
         std::string error;
         Host::ProjectFiles files;
         if (!Host::LoadProject (o.projectPath, &error, &files) || !ProjectExtras (o, files, addOnFolder, &modulePath, &error)) {
-            std::fprintf (stderr, "%s\n", error.c_str ());
+            Say (stderr, error);
             r.exitCode = ExitFailed;
             return r;
         }
         const Host::Project& p = Host::St ().project;
-        std::fprintf (out, "Project %s: %zu elements, %zu selected, %zu stories\n", o.projectPath.c_str (), p.elements.size (),
-                      p.selection.size (), p.stories.size ());
+        Say (out, "Project " + o.projectPath + ": " + std::to_string (p.elements.size ()) + " elements, " +
+                      std::to_string (p.selection.size ()) + " selected, " + std::to_string (p.stories.size ()) + " stories");
         // What a result file holds that a project does not load.
         for (const std::string& w : files.warnings)
-            std::fprintf (out, "Warning: %s\n", w.c_str ());
+            Say (out, "Warning: " + w);
     }
     // What the add-on leaves allocated once it is released is a leak.
     Int32 handles = GSRootTest::LiveHandleCount (), pointers = GSRootTest::LivePtrCount ();
     Host::Module module;
     std::string error;
     if (!module.Open (modulePath, &error)) {
-        std::fprintf (stderr, "cannot load %s: %s\n", modulePath.c_str (), error.c_str ());
+        Say (stderr, "cannot load " + modulePath + ": " + error);
         r.exitCode = ExitFailed;
         return r;
     }
     if (!module.Bind ()) {
-        std::fprintf (stderr, "%s is not a module for host %d\n", modulePath.c_str (), HostVersion);
+        Say (stderr, modulePath + " is not a module for host " + std::to_string (HostVersion));
         r.exitCode = ExitFailed;
         return r;
     }
@@ -305,7 +312,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     module.AddOnInfo (&info);
     GSErrCode err = module.RegisterMenus ();
     if (!o.quiet) {
-        std::fprintf (out, "Host %d loaded %s\n", HostVersion, modulePath.c_str ());
+        Say (out, "Host " + std::to_string (HostVersion) + " loaded " + modulePath);
         std::fprintf (out, "Add-on: %s\n  %s\n", Utf8 (info.name).c_str (), Utf8 (info.description).c_str ());
         std::fprintf (out, "Menu registration: %d\n", int (err));
         GSResModule res = module.Resources ();
@@ -321,15 +328,15 @@ RunResult RunOn (const Options& o, std::FILE* out)
     // A modal dialog left open by its script is the session's fault, not a
     // reason to stop the program: the dialog closes and the problem is listed.
     DGTest::SetFailureHook ([] (const char* message) { std::fprintf (stderr, "dialog script: %s\n", message); });
-    std::fprintf (out, "Session (%s):\n", !o.scriptPath.empty () ? o.scriptPath.c_str () : o.commands.empty () ? "default" : "commands");
+    Say (out, "Session (" + (!o.scriptPath.empty () ? o.scriptPath : o.commands.empty () ? std::string ("default") : std::string ("commands")) + "):");
     r.session = RunSession (steps, o.quiet ? nullptr : out, out);
     if (!o.quiet)
         PrintLogs (out);
     PrintDialogProblems (out);
     for (const std::string& w : r.session.warnings)
-        std::fprintf (out, "Warning: %s\n", w.c_str ());
+        Say (out, "Warning: " + w);
     if (!r.session.ok) {
-        std::fprintf (stderr, "session stopped at %s\n", r.session.error.c_str ());
+        Say (stderr, "session stopped at " + r.session.error);
         r.exitCode = ExitFailed;
     }
     if (r.session.tilingSilent) {
@@ -354,9 +361,9 @@ RunResult RunOn (const Options& o, std::FILE* out)
         std::string why = ec ? o.outDir + ": cannot make the folder: " + ec.message () : std::string ();
         // Both files are replaced together or neither is.
         if (!ec && WriteFilesWhole ({ { r.jsonPath, ProjectJson () }, { r.svgPath, PlanSvg () } }, &why)) {
-            std::fprintf (out, "Wrote %s and %s\n", r.jsonPath.c_str (), r.svgPath.c_str ());
+            Say (out, "Wrote " + r.jsonPath + " and " + r.svgPath);
         } else {
-            std::fprintf (stderr, "%s\n", why.c_str ());
+            Say (stderr, why);
             failed = true;
         }
     }

@@ -507,7 +507,9 @@ struct DialogScript {
 
 // What a command can change in the project: its elements (their records,
 // groups included, top planes, outlines and parameters) and the selection.
-// Records are compared field by field, never by their padding.
+// Records are compared field by field, never by their padding. Group
+// suspension is no change of the project: the tiling switches it as its
+// work needs.
 class ProjectSnapshot {
 public:
     ProjectSnapshot ()
@@ -553,7 +555,7 @@ private:
         Add (k, r.wall.height); Add (k, r.wall.bottomOffset); Add (k, r.wall.polyCoordNum); Add (k, r.wall.mustBeZero);
         Add (k, r.fill.polyCoordNum);
         const ObjectPart& o = r.object;
-        Add (k, o.pos); Add (k, o.level); Add (k, o.angle); Add (k, o.reflected); Add (k, o.libInd); Add (k, o.xRatio); Add (k, o.yRatio);
+        Add (k, o.pos); Add (k, o.level); Add (k, o.angle); Add (k, o.reflected); Add (k, o.hostFlag); Add (k, o.libInd); Add (k, o.xRatio); Add (k, o.yRatio);
         Add (k, std::string (o.name, strnlen (o.name, sizeof o.name)));
         Add (k, r.marker.value); Add (k, r.marker.point);
         for (const Host::RoofTopPlane& plane : e.topPlanes)

@@ -4,12 +4,20 @@
 #include "FrontEnd.hpp"
 #include "Host.hpp"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <system_error>
 
 int main (int argc, char** argv)
 {
+#if !defined(_WIN32)
+    // A file that outgrows the size limit (ulimit -f) fails its write, which
+    // the outputs report, instead of killing the program half-way.
+    std::signal (SIGXFSZ, SIG_IGN);
+#endif
     // Whatever the readers and writers did not foresee ends with a message,
     // not with an abort.
     try {
@@ -20,8 +28,13 @@ int main (int argc, char** argv)
             return FrontEnd::ExitUsage;
         }
         if (options.help) {
+            errno = 0;
             std::fputs (FrontEnd::Usage ().c_str (), stdout);
-            return std::fflush (stdout) == 0 && !std::ferror (stdout) ? FrontEnd::ExitOk : FrontEnd::ExitFailed;
+            if (std::fflush (stdout) == 0 && !std::ferror (stdout))
+                return FrontEnd::ExitOk;
+            std::fprintf (stderr, "cannot write the front end's output: %s\n",
+                          std::error_code (errno != 0 ? errno : EIO, std::generic_category ()).message ().c_str ());
+            return FrontEnd::ExitFailed;
         }
         return FrontEnd::Run (options).exitCode;
     } catch (const std::bad_alloc&) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -498,6 +499,12 @@ TEST (FrontEndRun, AProjectThatCannotBeReadStopsBeforeTheAddOnLoads)
     o.outDir = dir.string ();
     EXPECT_EQ (FrontEnd::Run (o).exitCode, FrontEnd::ExitFailed);
     EXPECT_FALSE (fs::exists (dir / "bad.result.json"));
+    // A path is named with its control bytes escaped, and the system's reason.
+    o.projectPath = (dir / "no\x1bsuch.json").generic_string ();
+    testing::internal::CaptureStderr ();
+    EXPECT_EQ (FrontEnd::Run (o).exitCode, FrontEnd::ExitFailed);
+    std::string err = testing::internal::GetCapturedStderr ();
+    EXPECT_EQ (err, dir.generic_string () + "/no\\x1Bsuch.json: cannot open: " + std::strerror (ENOENT) + "\n");
 }
 
 // ---------------------------------------------------------------- command line
@@ -517,6 +524,7 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
           "this front end serves host " + host + "; build the host-99999999999999999999 variant for host 99999999999999999999", false },
         // An option without its value says what it needs.
         { { "p.json", "--out" }, false, {}, "--out needs a directory", false },
+        { { "p.json", "--out", "" }, false, {}, "--out needs a directory", false },
         { { "p.json", "--script" }, false, {}, "--script needs a session file", false },
         { { "p.json", "--module" }, false, {}, "--module needs a module file", false },
         { { "p.json", "--command" }, false, {}, "--command needs a menu command", false },

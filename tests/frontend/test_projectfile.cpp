@@ -116,6 +116,10 @@ TEST_F (ProjectFile, AValueTheHostCouldNotHoldIsRefusedWithItsKeyAndElement)
         { "{ \"a\\u0001b\": 1 }", "\"a\\u0001b\": unknown key" },
         { "{ \"" + std::string (50, 'k') + "\": 1 }", "\"" + std::string (35, 'k') + "...\": unknown key" },
         { "{ \"objects\": 5 }", "objects: 5 is not a list" },
+        { "{ \"objects\": [ { }, 5 ] }", "objects[1]: 5 is not an object" },
+        { "{ \"markers\": [ [ ] ] }", "markers[0]: a list is not an object" },
+        { withRoof ("\"group\": \"x\""), "roofs[1].group: \"x\" is not a group number (0..2147483647)" },
+        { withRoof ("\"group\": 1.5"), "roofs[1].group: 1.5 is not a group number (0..2147483647)" },
         // Numbers in metres beyond the bound.
         { withRoof ("\"thickness\": 1e300"), "roofs[1].thickness: 1e+300" + beyond },
         { roofOf ("[ [ [0, 0, 3], [100000.5, 0, 3], [0, 4, 5] ] ]"), "roofs[0].planes[0].contours[0][1][0]: 100000.5" + beyond },
@@ -149,12 +153,13 @@ TEST_F (ProjectFile, AValueTheHostCouldNotHoldIsRefusedWithItsKeyAndElement)
 
 TEST_F (ProjectFile, ThirtyTwoLevelsOfNestingLoad)
 {
-    // The project's object is the first level; a result file's placed
-    // objects are not read, whatever they hold.
+    // The project's object is the first level, the list of placed objects
+    // the second, an object the third; what an object holds is not read.
     std::string error;
-    EXPECT_TRUE (Host::LoadProject (Write ("{ \"objects\": " + std::string (31, '[') + std::string (31, ']') + " }"), &error)) << error;
+    EXPECT_TRUE (Host::LoadProject (Write ("{ \"objects\": [ { \"a\": " + std::string (29, '[') + std::string (29, ']') + " } ] }"), &error))
+        << error;
     Host::Reset ();
-    EXPECT_FALSE (Host::LoadProject (Write ("{ \"objects\": " + std::string (32, '[') + std::string (32, ']') + " }"), &error));
+    EXPECT_FALSE (Host::LoadProject (Write ("{ \"objects\": [ { \"a\": " + std::string (30, '[') + std::string (30, ']') + " } ] }"), &error));
     EXPECT_NE (error.find ("nested deeper than 32 levels"), std::string::npos) << error;
 }
 

@@ -14,12 +14,12 @@
 // change bracket is left open, group suspension is as the fault-free run
 // leaves it or as it was before, and every object in the project is one the
 // fault-free run placed (part, place, turn and every parameter), one it had
-// placed while the palette was open, or one as it was before. A run whose result differs
-// from the fault-free one must have shown the user a message, an alert or a
-// dialog; for a failed allocation that must say that the memory ran out
-// (message 17, or an error alert with the host's out-of-memory code); for a
-// failed host call, silence is allowed only for the calls of the allow-list
-// below, which fail without a word by design. A rule is waived only for the
+// placed while the palette was open, or one as it was before. A run whose
+// result differs from the fault-free one must have shown the user a
+// message, an alert or a dialog; for a failed allocation that must say
+// that the memory ran out (message 17, or an error alert with the host's
+// out-of-memory code); for a failed host call, silence is allowed only for
+// the calls of the allow-list below, which fail without a word by design. A rule is waived only for the
 // call whose failure itself breaks it: the bracket rule when the bracket's
 // close fails, the suspension rule when a suspension switch fails.
 #include "DGTest.hpp"
