@@ -504,7 +504,10 @@ TEST (FrontEndRun, AProjectThatCannotBeReadStopsBeforeTheAddOnLoads)
     testing::internal::CaptureStderr ();
     EXPECT_EQ (FrontEnd::Run (o).exitCode, FrontEnd::ExitFailed);
     std::string err = testing::internal::GetCapturedStderr ();
-    EXPECT_EQ (err, dir.generic_string () + "/no\\x1Bsuch.json: cannot open: " + std::strerror (ENOENT) + "\n");
+    // Windows gives no such name a file at all (EINVAL), Linux finds none.
+    const std::string named = dir.generic_string () + "/no\\x1Bsuch.json: cannot open: ";
+    EXPECT_EQ (err.compare (0, named.size (), named), 0) << err;
+    EXPECT_TRUE (err.find (std::strerror (ENOENT)) != std::string::npos || err.find (std::strerror (EINVAL)) != std::string::npos) << err;
 }
 
 // ---------------------------------------------------------------- command line
