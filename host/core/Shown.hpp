@@ -1,5 +1,5 @@
 // A text from the user's input as a message shows it: control bytes and
-// bytes that are no UTF-8 escaped, and a long text cut short, so that
+// bytes that are not valid UTF-8 escaped, and a long text cut short, so that
 // binary garbage or a 3 MiB token never floods the terminal.
 #ifndef HOST_SHOWN_HPP
 #define HOST_SHOWN_HPP
@@ -26,7 +26,7 @@ inline std::size_t Utf8Length (const std::string& t, std::size_t at)
 }
 
 // 'backslashes' false: a backslash stays as it is (a Windows path's), and
-// only control bytes and bytes that are no UTF-8 are escaped.
+// only control bytes and bytes that are not valid UTF-8 are escaped.
 inline std::string Shown (const std::string& text, std::size_t maxBytes = ShownBytes, bool backslashes = true)
 {
     std::string s;

@@ -8,7 +8,6 @@
 #include "ProjectFile.hpp"
 #include "Shown.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -388,12 +387,8 @@ RunResult RunOn (const Options& o, std::FILE* out)
     }
     DGTest::SetFailureHook (nullptr);
     // What could not be printed (a full device) is a failure too.
-    errno = 0;
-    if (std::fflush (out) != 0 || std::ferror (out)) {
-        std::fprintf (stderr, "cannot write the front end's output: %s\n",
-                      std::error_code (errno != 0 ? errno : EIO, std::generic_category ()).message ().c_str ());
+    if (!Flushed (out))
         failed = true;
-    }
     if (failed)
         r.exitCode = ExitFailed;
     // A tiling that did nothing explains whatever the session could not do

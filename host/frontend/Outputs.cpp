@@ -731,4 +731,13 @@ bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& fi
     return true;
 }
 
+bool Flushed (std::FILE* out)
+{
+    errno = 0;
+    if (std::fflush (out) == 0 && !std::ferror (out))
+        return true;
+    std::fprintf (stderr, "cannot write the front end's output: %s\n", SystemReason (errno != 0 ? errno : EIO).c_str ());
+    return false;
+}
+
 }   // namespace FrontEnd

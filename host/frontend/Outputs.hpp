@@ -34,6 +34,10 @@ std::string PlanSvg ();
 // system's reason.
 bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& files, std::string* error);
 
+// Flushes what was printed to 'out'; false, with the system's reason on the
+// error output, when some of it could not be written (a full device).
+bool Flushed (std::FILE* out);
+
 }   // namespace FrontEnd
 
 #endif

@@ -3,13 +3,12 @@
 // shows and writes what came of it.
 #include "FrontEnd.hpp"
 #include "Host.hpp"
+#include "Outputs.hpp"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
-#include <system_error>
 
 int main (int argc, char** argv)
 {
@@ -28,13 +27,8 @@ int main (int argc, char** argv)
             return FrontEnd::ExitUsage;
         }
         if (options.help) {
-            errno = 0;
             std::fputs (FrontEnd::Usage ().c_str (), stdout);
-            if (std::fflush (stdout) == 0 && !std::ferror (stdout))
-                return FrontEnd::ExitOk;
-            std::fprintf (stderr, "cannot write the front end's output: %s\n",
-                          std::error_code (errno != 0 ? errno : EIO, std::generic_category ()).message ().c_str ());
-            return FrontEnd::ExitFailed;
+            return FrontEnd::Flushed (stdout) ? FrontEnd::ExitOk : FrontEnd::ExitFailed;
         }
         return FrontEnd::Run (options).exitCode;
     } catch (const std::bad_alloc&) {

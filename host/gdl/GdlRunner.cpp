@@ -62,7 +62,7 @@ bool RunCached (Interp& in, const std::string& source, ScriptKind kind)
             }
         }
     } catch (const std::bad_alloc&) {
-        keep = nullptr;
+        // Nothing is kept: RunSource below parses and reports it.
     }
     if (keep == nullptr)
         return in.RunSource (source, kind);
