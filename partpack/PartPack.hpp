@@ -327,7 +327,7 @@ inline bool Pack (const std::string& manifest, Packed* out, Error* err)
             ++subtypeCount;
         } else if (kw == "file") {
             if (!Quoted (rest, &out->fileName) || out->fileName.empty () || out->fileName.size () > 259)
-                return Fail (err, manifest, lineNo, "a quoted file name of 1 to 259 characters expected");
+                return Fail (err, manifest, lineNo, "a quoted file name of 1 to 259 bytes expected");
         } else if (kw == "picture") {
             std::istringstream ps (rest);
             int32_t id = 0;
@@ -408,17 +408,19 @@ inline std::vector<uint8_t> FileResource (const std::vector<uint8_t>& file, int 
     return r;
 }
 
-// FLDR resource: u32 byte count of the rest, u16 file count, the name in
-// 260 UTF-16 units (17, 18) or 260 8-bit characters (15, 16), then u16 0,
-// u16 0, u16 1 (17, 18) or u16 0, u16 1 (15, 16). False for a name of 260
-// bytes or more, one with a lead byte other than those of one- to
-// three-byte UTF-8 or a character cut short at its end (continuation bytes
-// are not checked), or, in 8 bits, one that is not plain ASCII.
-inline bool FolderResource (const std::string& name, int hostVersion, std::vector<uint8_t>* r)
+// FLDR resource of one file: u32 byte count of the rest, u16 file count 1,
+// the name in 260 UTF-16 units (17, 18) or 260 8-bit characters (15, 16),
+// then u16 0, u16 0 (17, 18) or u16 0 (15, 16), and last the u16 id of the
+// FILE resource that holds the part. False for a FILE id outside 1 to
+// 32767, a name of 260 bytes or more, one with a lead byte other than those
+// of one- to three-byte UTF-8 or a character cut short at its end
+// (continuation bytes are not checked), or, in 8 bits, one that is not
+// plain ASCII.
+inline bool FolderResource (const std::string& name, int32_t fileId, int hostVersion, std::vector<uint8_t>* r)
 {
     r->clear ();
     const size_t units = 260;
-    if (name.size () >= units)
+    if (fileId < 1 || fileId > 32767 || name.size () >= units)
         return false;
     bool wide = hostVersion >= 17;
     std::vector<uint8_t> body;
@@ -449,7 +451,7 @@ inline bool FolderResource (const std::string& name, int hostVersion, std::vecto
     PartFormat::PutU16 (&body, 0);
     if (wide)
         PartFormat::PutU16 (&body, 0);
-    PartFormat::PutU16 (&body, 1);
+    PartFormat::PutU16 (&body, uint32_t (fileId));
     PartFormat::PutU32 (r, uint32_t (body.size ()));
     r->insert (r->end (), body.begin (), body.end ());
     return true;

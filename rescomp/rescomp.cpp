@@ -9,7 +9,9 @@
 //   MDID <id> <a> <b>    add-on identifier: length 8, then two 32-bit numbers
 //   DATA <type> <id> "file"   raw bytes of a file (path relative to the source)
 //   PART <file id> <folder id> "manifest"   a library part packed from its
-//                        sources (partpack/PartPack.hpp) as FILE and FLDR
+//                        sources (partpack/PartPack.hpp) as FILE <file id>,
+//                        and FLDR <folder id> naming it and that FILE id
+//                        (1 to 32767)
 // Quoted items know \" \\ \r \n \t. Texts are UTF-8 in the sources; for hosts
 // 15 and 16 they are stored in Windows-1250, with o and O for the letters
 // o-double-acute and O-double-acute, and only characters that Windows-1252 has
@@ -42,9 +44,14 @@ int hostVersion = 18;
 std::string currentFile;
 int currentLine = 0;
 
+// An error in a source: "file:line: what", or "file: what" for the file as
+// a whole (line 0).
 [[noreturn]] void Fail (const std::string& what)
 {
-    std::fprintf (stderr, "%s:%d: %s\n", currentFile.c_str (), currentLine, what.c_str ());
+    if (currentLine > 0)
+        std::fprintf (stderr, "%s:%d: %s\n", currentFile.c_str (), currentLine, what.c_str ());
+    else
+        std::fprintf (stderr, "%s: %s\n", currentFile.c_str (), what.c_str ());
     std::exit (1);
 }
 
@@ -139,13 +146,11 @@ std::string DirOf (const std::string& path)
 
 void ReadSource (const std::string& path, std::vector<Entry>* entries)
 {
-    std::ifstream in (path);
-    if (!in) {
-        currentFile = path;
-        Fail ("cannot open");
-    }
     currentFile = path;
     currentLine = 0;
+    std::ifstream in (path);
+    if (!in)
+        Fail ("cannot open");
     std::string line;
     while (std::getline (in, line)) {
         ++currentLine;
@@ -186,6 +191,10 @@ void ReadSource (const std::string& path, std::vector<Entry>* entries)
                     items.insert (items.end (), text.begin (), text.end ());
                 }
             }
+            if (in.bad ()) {
+                currentLine = 0;
+                Fail ("cannot read");
+            }
             if (!ended)
                 Fail (kw + " without END");
             if (kw == "STR#")
@@ -220,6 +229,9 @@ void ReadSource (const std::string& path, std::vector<Entry>* entries)
             int folderId = 0;
             if (!(ss >> id >> folderId))
                 Fail ("PART <file id> <folder id> \"manifest\" expected");
+            // The folder entry names its FILE in 16 bits, read as a resource id.
+            if (id < 1 || id > 32767)
+                Fail ("a part's FILE id is 1 to 32767, not " + std::to_string (id));
             size_t pos = size_t (ss.tellg ());
             std::string file = ParseQuoted (line, &pos);
             std::string full = file[0] == '/' ? file : DirOf (path) + "/" + file;
@@ -240,7 +252,7 @@ void ReadSource (const std::string& path, std::vector<Entry>* entries)
             entries->push_back (std::move (fileEntry));
             e.type = FourCC ("FLDR");
             e.id = int32_t (folderId);
-            if (!PartPack::FolderResource (part.fileName, hostVersion, &e.data))
+            if (!PartPack::FolderResource (part.fileName, int32_t (id), hostVersion, &e.data))
                 Fail ("the part's file name does not fit the folder entry of this host");
             id = folderId;
         } else {
@@ -250,6 +262,11 @@ void ReadSource (const std::string& path, std::vector<Entry>* entries)
             if (old.type == e.type && old.id == e.id)
                 Fail ("resource defined twice: " + kw + " " + std::to_string (id));
         entries->push_back (std::move (e));
+    }
+    // A read that failed (a directory, a device error) ends the lines early.
+    if (in.bad ()) {
+        currentLine = 0;
+        Fail ("cannot read");
     }
 }
 
@@ -273,6 +290,21 @@ std::vector<unsigned char> Blob (const std::vector<Entry>& entries)
     return blob;
 }
 
+const char* const Usage =
+    "usage: rescomp [--host N] [--cpp OUT.cpp] [--symbol NAME] [--bin OUT] SOURCE...\n"
+    "  --host N       the host version to build for: 15, 16, 17 or 18 (default 18)\n"
+    "  --cpp OUT.cpp  writes the resources as a C++ array\n"
+    "  --symbol NAME  the array's name in OUT.cpp, a C identifier (default SdvResourceBlob)\n"
+    "  --bin OUT      writes them as a plain resource file\n"
+    "At least one of --cpp and --bin is given; with both, both files are written.\n";
+
+// A wrong command line: the reason and the usage, exit code 2.
+[[noreturn]] void UsageError (const std::string& why)
+{
+    std::fprintf (stderr, "rescomp: %s\n%s", why.c_str (), Usage);
+    std::exit (2);
+}
+
 }   // namespace
 
 int main (int argc, char** argv)
@@ -281,21 +313,36 @@ int main (int argc, char** argv)
     std::vector<std::string> sources;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--host" && i + 1 < argc)
-            hostVersion = std::atoi (argv[++i]);
-        else if (a == "--cpp" && i + 1 < argc)
-            cppOut = argv[++i];
-        else if (a == "--bin" && i + 1 < argc)
-            binOut = argv[++i];
-        else if (a == "--symbol" && i + 1 < argc)
-            symbol = argv[++i];
-        else
+        if (a != "--host" && a != "--cpp" && a != "--bin" && a != "--symbol") {
+            if (a.size () > 1 && a[0] == '-')
+                UsageError ("unknown option " + a);
             sources.push_back (a);
+            continue;
+        }
+        if (i + 1 >= argc || argv[i + 1][0] == 0)
+            UsageError (a + " needs a value");
+        std::string v = argv[++i];
+        if (a == "--host") {
+            if (v != "15" && v != "16" && v != "17" && v != "18")
+                UsageError ("--host is 15, 16, 17 or 18, not '" + v + "'");
+            hostVersion = std::atoi (v.c_str ());
+        } else if (a == "--cpp") {
+            cppOut = v;
+        } else if (a == "--bin") {
+            binOut = v;
+        } else {
+            bool identifier = !(v[0] >= '0' && v[0] <= '9');
+            for (char c : v)
+                identifier = identifier && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+            if (!identifier)
+                UsageError ("--symbol is a C identifier, not '" + v + "'");
+            symbol = v;
+        }
     }
-    if (sources.empty () || (cppOut.empty () && binOut.empty ())) {
-        std::fprintf (stderr, "usage: rescomp --host N (--cpp OUT.cpp | --bin OUT) SOURCE...\n");
-        return 2;
-    }
+    if (sources.empty ())
+        UsageError ("no source given");
+    if (cppOut.empty () && binOut.empty ())
+        UsageError ("neither --cpp nor --bin given");
     std::vector<Entry> entries;
     for (const std::string& s : sources)
         ReadSource (s, &entries);
@@ -303,8 +350,10 @@ int main (int argc, char** argv)
     if (!binOut.empty ()) {
         std::ofstream out (binOut, std::ios::binary);
         out.write (reinterpret_cast<const char*> (blob.data ()), std::streamsize (blob.size ()));
-        if (!out)
+        if (!out) {
+            std::fprintf (stderr, "%s: cannot write\n", binOut.c_str ());
             return 1;
+        }
     }
     if (!cppOut.empty ()) {
         std::ofstream out (cppOut);
@@ -315,8 +364,10 @@ int main (int argc, char** argv)
         for (size_t i = 0; i < blob.size (); ++i)
             out << (i % 16 == 0 ? "\n    " : " ") << unsigned (blob[i]) << ",";
         out << "\n};\n}\n";
-        if (!out)
+        if (!out) {
+            std::fprintf (stderr, "%s: cannot write\n", cppOut.c_str ());
             return 1;
+        }
     }
     return 0;
 }

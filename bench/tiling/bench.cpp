@@ -1,9 +1,10 @@
 // End-to-end benchmark: the front end's default session on generated
-// estates of 10 to 2,000 roofs, timed from the selection to the grouped
+// estates of 10 to 2,000 roofs, timed from the tiling command to the grouped
 // objects (the tiling command with its dialog, and finalising on the
-// palette), printed per roof; then the reader alone on the same estates:
-// every roof read into the roof-plane store from the stand-in's 3D model,
-// with the add-on linked in-process.
+// palette; loading the project and selecting the roofs before it are not
+// timed), printed per roof beside the whole front-end run; then the reader
+// alone on the same estates: every roof read into the roof-plane store from
+// the stand-in's 3D model, with the add-on linked in-process.
 //
 //   sdv-bench [--sizes 10,100,400,1000,2000] [--repeat N] [--keep DIR]
 //   sdv-bench --write FILE HOUSES      writes an estate as a project file

@@ -1,14 +1,18 @@
-// The edge-setter part as the module carries it (FILE 1, FLDR 128), our
-// part file format, and the stand-in's registry of library parts.
+// The edge-setter part as the module carries it (FILE 1, FLDR 128), the
+// temporary library's parts, our part file format, packing parts, and the
+// stand-in's registry of library parts.
 #include "Gdl.hpp"
 #include "Host.hpp"
 #include "LibraryParts.hpp"
 #include "PartPack.hpp"
+#include "../../rescomp/ResourceFormat.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -309,13 +313,141 @@ TEST (PartPacking, WrappersForEachHost)
     EXPECT_EQ (PartPack::FileResource (file, 18), (std::vector<UInt8> { 3, 0, 0, 0, 1, 2, 3, 0 }));
     EXPECT_EQ (PartPack::FileResource (file, 15), (std::vector<UInt8> { 3, 0, 0, 0, 1, 2, 3 }));
     std::vector<UInt8> fldr;
-    ASSERT_TRUE (PartPack::FolderResource ("tető.gsm", 17, &fldr));
+    ASSERT_TRUE (PartPack::FolderResource ("tető.gsm", 1, 17, &fldr));
     EXPECT_EQ (fldr.size (), 532u);
     EXPECT_EQ (U16 (fldr, 6 + 2 * 3), 0x0151u);       // ő in UTF-16
-    EXPECT_FALSE (PartPack::FolderResource ("tető.gsm", 16, &fldr));   // not plain ASCII in 8 bits
-    ASSERT_TRUE (PartPack::FolderResource ("a.gsm", 16, &fldr));
+    EXPECT_FALSE (PartPack::FolderResource ("tető.gsm", 1, 16, &fldr));   // not plain ASCII in 8 bits
+    ASSERT_TRUE (PartPack::FolderResource ("a.gsm", 1, 16, &fldr));
     EXPECT_EQ (fldr.size (), 270u);
-    EXPECT_FALSE (PartPack::FolderResource (std::string (260, 'a'), 18, &fldr));
+    EXPECT_FALSE (PartPack::FolderResource (std::string (260, 'a'), 1, 18, &fldr));
+}
+
+TEST (PartPacking, FolderEntryEndsWithItsFileId)
+{
+    struct Case { Int32 fileId; int host; size_t size; };
+    const Case cases[] = { { 1, 18, 532 }, { 2, 17, 532 }, { 300, 18, 532 }, { 32767, 17, 532 },
+                           { 2, 16, 270 }, { 32767, 15, 270 } };
+    for (const Case& c : cases) {
+        std::vector<UInt8> fldr;
+        ASSERT_TRUE (PartPack::FolderResource ("a.gsm", c.fileId, c.host, &fldr)) << c.fileId;
+        ASSERT_EQ (fldr.size (), c.size) << c.host;
+        EXPECT_EQ (U16 (fldr, c.size - 2), UInt32 (c.fileId)) << c.fileId << " " << c.host;
+        EXPECT_EQ (U16 (fldr, c.size - 4), 0u) << c.host;
+    }
+    // The reader takes the field as a resource id: 1 to 32767.
+    for (Int32 bad : { 0, -1, 32768, 65537 }) {
+        std::vector<UInt8> fldr;
+        EXPECT_FALSE (PartPack::FolderResource ("a.gsm", bad, 18, &fldr)) << bad;
+        EXPECT_FALSE (PartPack::FolderResource ("a.gsm", bad, 15, &fldr)) << bad;
+    }
+}
+
+// A manifest of the given "file" statement, packed.
+bool PackNamed (const std::string& fileName, PartPack::Packed* part, PartPack::Error* err)
+{
+    const std::string path = std::string (SDV_TEST_OUT) + "/named-part.txt";
+    std::filesystem::create_directories (SDV_TEST_OUT);
+    {
+        std::ofstream m (path, std::ios::binary);
+        m << "file \"" << fileName << "\"\n"
+          << "main {4C02F4BF-AB94-4D00-B869-3D64F44EEE15}\n"
+          << "revision {3B6F0E51-7C2A-4E19-9A4D-0F7E2C61D5A8}\n";
+    }
+    return PartPack::Pack (path, part, err);
+}
+
+TEST (PartPacking, FileNameIsCountedInBytes)
+{
+    struct Case { std::string name; bool ok; };
+    std::string twoByte;
+    for (int i = 0; i < 130; ++i)
+        twoByte += "ő";                             // 130 characters, 260 bytes
+    const Case cases[] = {
+        { std::string (259, 'a'), true },
+        { std::string (260, 'a'), false },
+        { twoByte.substr (0, 258) + "a", true },    // 259 bytes
+        { twoByte, false },
+        { "", false },
+    };
+    for (const Case& c : cases) {
+        PartPack::Packed part;
+        PartPack::Error err;
+        EXPECT_EQ (PackNamed (c.name, &part, &err), c.ok) << c.name.size ();
+        if (c.ok) {
+            EXPECT_EQ (part.fileName, c.name);
+            std::vector<UInt8> fldr;
+            EXPECT_TRUE (PartPack::FolderResource (part.fileName, 1, 18, &fldr)) << c.name.size ();
+        } else {
+            EXPECT_EQ (err.text, "a quoted file name of 1 to 259 bytes expected");
+            EXPECT_EQ (err.line, 1);
+        }
+    }
+}
+
+// The temporary library's folder entries: each names its part and, last,
+// the FILE that holds that part.
+TEST (LibraryResources, EachFolderEntryPointsAtItsOwnPart)
+{
+    GSResModule lib = RSOpenModuleFile (SDV_LIBRARY_FILE);
+    ASSERT_NE (lib, InvalidResModule);
+    struct Row { GSResID folder; GSResID file; const char* name; const char* mainGuid; };
+    const Row rows[] = {
+        { 128, 1, "Vorlan cserepfelulet.gsm", "{4C02F4BF-AB94-4D00-B869-3D64F44EEE15}" },
+        { 129, 2, "Vorlan gerinc.gsm", "{A1816764-A796-4FAC-8BF1-3D8799665D9C}" },
+    };
+    const size_t nameBytes = HostVersion >= 17 ? 520 : 260;
+    const size_t record = nameBytes + (HostVersion >= 17 ? 6 : 4);
+    for (const Row& r : rows) {
+        Int32 size = 0;
+        const UInt8* p = static_cast<const UInt8*> (RSLoadResource (ResType ('F', 'L', 'D', 'R'), r.folder, lib, &size));
+        ASSERT_NE (p, nullptr) << r.folder;
+        std::vector<UInt8> fldr (p, p + size);
+        ASSERT_EQ (fldr.size (), 6 + record) << r.folder;
+        EXPECT_EQ (U16 (fldr, 4), 1u);
+        std::string name;
+        for (size_t k = 0; k < 260; ++k) {
+            UInt32 c = HostVersion >= 17 ? U16 (fldr, 6 + 2 * k) : fldr[6 + k];
+            if (c == 0)
+                break;
+            name.push_back (char (c));
+        }
+        EXPECT_EQ (name, r.name);
+        EXPECT_EQ (U16 (fldr, fldr.size () - 2), UInt32 (r.file)) << r.name;
+        // That FILE holds the part the entry names.
+        const UInt8* f = static_cast<const UInt8*> (RSLoadResource (ResType ('F', 'I', 'L', 'E'), r.file, lib, &size));
+        ASSERT_NE (f, nullptr) << r.file;
+        ASSERT_GE (size, 4);
+        Part part;
+        std::string error;
+        ASSERT_TRUE (LoadPart (f + 4, ResFormat::ReadU32 (f), &part, &error)) << error;
+        EXPECT_EQ (part.fileName, r.name);
+        EXPECT_EQ (GuidText (part.mainGuid), r.mainGuid);
+    }
+}
+
+// A module of resources in the stored form, written to a file.
+std::string WriteModule (const std::string& name, const std::vector<std::pair<std::pair<UInt32, Int32>, std::vector<UInt8>>>& entries)
+{
+    std::vector<UInt8> body;
+    PartFormat::PutU32 (&body, UInt32 (entries.size ()));
+    for (const auto& e : entries) {
+        PartFormat::PutU32 (&body, e.first.first);
+        PartFormat::PutU32 (&body, UInt32 (e.first.second));
+        PartFormat::PutU32 (&body, UInt32 (e.second.size ()));
+        body.insert (body.end (), e.second.begin (), e.second.end ());
+        while (body.size () % 4 != 0)
+            body.push_back (0);
+    }
+    std::vector<UInt8> blob (ResFormat::MarkerHead, ResFormat::MarkerHead + 8);
+    blob.insert (blob.end (), ResFormat::MarkerTail, ResFormat::MarkerTail + 8);
+    PartFormat::PutU32 (&blob, UInt32 (body.size ()));
+    blob.insert (blob.end (), body.begin (), body.end ());
+    std::filesystem::create_directories (SDV_TEST_OUT);
+    const std::string path = std::string (SDV_TEST_OUT) + "/" + name;
+    std::ofstream out (path, std::ios::binary);
+    out.write (reinterpret_cast<const char*> (blob.data ()), std::streamsize (blob.size ()));
+    out.close ();
+    return out ? path : std::string ();
 }
 
 class Registry : public ::testing::Test {
@@ -369,6 +501,39 @@ TEST_F (Registry, LoadingTheModuleMakesItsPartAvailable)
     EXPECT_EQ (e->part.fileName, "teto_elbeallito [vorlan].gsm");
     EXPECT_EQ (GuidText (e->part.revisionGuid), "{D2CD87AA-C210-4B6E-8AA4-CAD7B2D74396}");
     module.Close ();
+}
+
+// The ridge part packed as FILE 7 with its folder entry: the registry finds
+// it by the entry's last field.
+TEST_F (Registry, ModulePartIsReadFromTheFileItsFolderEntryNames)
+{
+    PartPack::Packed ridge;
+    PartPack::Error err;
+    ASSERT_TRUE (PartPack::Pack (std::string (SDV_LIBRARY_SOURCES) + "/ridge/part.txt", &ridge, &err)) << err.text;
+    std::vector<UInt8> fldr;
+    ASSERT_TRUE (PartPack::FolderResource (ridge.fileName, 7, HostVersion, &fldr));
+    const UInt32 file = ResType ('F', 'I', 'L', 'E'), folder = ResType ('F', 'L', 'D', 'R');
+    std::string path = WriteModule ("ridge-as-file-7.res", { { { file, 7 }, PartPack::FileResource (ridge.file, HostVersion) },
+                                                            { { folder, Host::FolderResID }, fldr } });
+    ASSERT_FALSE (path.empty ());
+    GSResModule module = RSOpenModuleFile (path.c_str ());
+    ASSERT_NE (module, InvalidResModule);
+    std::string error;
+    ASSERT_EQ (Host::RegisterModuleParts (module, &error), 1) << error;
+    GS::Guid main;
+    ASSERT_TRUE (ParseGuid ("{A1816764-A796-4FAC-8BF1-3D8799665D9C}", &main));
+    const Host::LibPartEntry* e = Host::FindLibPartByMainGuid (main);
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->source, "module:Vorlan gerinc.gsm");
+
+    // An entry that names a FILE the module lacks is reported by that id.
+    ASSERT_TRUE (PartPack::FolderResource (ridge.fileName, 8, HostVersion, &fldr));
+    path = WriteModule ("ridge-without-file-8.res", { { { file, 7 }, PartPack::FileResource (ridge.file, HostVersion) },
+                                                     { { folder, Host::FolderResID }, fldr } });
+    module = RSOpenModuleFile (path.c_str ());
+    ASSERT_NE (module, InvalidResModule);
+    EXPECT_EQ (Host::RegisterModuleParts (module, &error), -1);
+    EXPECT_EQ (error, "FILE 8 of Vorlan gerinc.gsm is missing");
 }
 
 TEST_F (Registry, AModuleWithoutThePartIsReported)
