@@ -31,6 +31,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# Boost.Geometry (header-only), for the project reader's ring checks.
+[ -f /usr/include/boost/geometry.hpp ] || need+=(libboost-dev)
 m32 () { echo 'int main(){}' | g++ -m32 -x c++ - -o /dev/null 2>/dev/null; }
 if [ "$sample" = 1 ]; then
     if [ "$host" = 16 ] && ! m32; then need+=(g++-multilib); fi

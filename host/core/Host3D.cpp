@@ -11,6 +11,7 @@
 // reading.
 #include "HostTable.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -120,7 +121,7 @@ Body BuildBody (const Element& roof, const RoofTopPlane& plane)
     for (size_t c = 0; c < rings.size (); ++c) {
         bool ccw = Dot (ToVec (RingNormal (rings[c])), up) > 0;
         if (ccw != (c == 0))
-            rings[c].assign (rings[c].rbegin (), rings[c].rend ());
+            std::reverse (rings[c].begin (), rings[c].end ());
     }
 
     body.vectors.push_back (up);                           // 1: top

@@ -11,6 +11,7 @@ struct InputState {
     std::deque<PointScript>   scripts;
     std::vector<PointRequest> requests;
     std::vector<RubberLine>   lines;
+    std::vector<std::string>  unanswered;          // prompts of inputs no script answered
     bool                      inputting = false;
 };
 
@@ -34,8 +35,10 @@ GSErrCode GetPoint (PointInput* input, RubberBandProc rubberBand)
     for (int i = 0; i < 8; ++i)
         request.cursorForms[i] = input->cursorForms[i];
     request.hadRubberBand = rubberBand != nullptr;
+    // No script left: the session fell short, not the add-on. The input is
+    // cancelled, as the user's Esc would, and counted for the session.
     if (In ().scripts.empty ()) {
-        Host::St ().errors.push_back ("HostInterfaceCall: point input without a script (\"" + request.prompt + "\")");
+        In ().unanswered.push_back (request.prompt);
         request.result = APIERR_CANCEL;
         In ().requests.push_back (request);
         return APIERR_CANCEL;
@@ -83,6 +86,11 @@ void QueueCancel (std::vector<API_Coord> moves)
 int PendingPointScripts ()
 {
     return int (In ().scripts.size ());
+}
+
+const std::vector<std::string>& Unanswered ()
+{
+    return In ().unanswered;
 }
 
 const std::vector<PointRequest>& Requests ()

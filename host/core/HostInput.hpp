@@ -8,13 +8,16 @@
 //   QueuePick (moves, pick)   one input ending with a click at 'pick'
 //   QueueCancel (moves)       one input that the user cancels (Esc)
 //   PendingPointScripts ()    scripts not yet used
+//   Unanswered ()             the prompts of the point inputs that found no
+//                             script, in order
 //   Requests ()               every 'IPOI' call that got past entry with an
 //                             input record and not inside another point
 //                             input: prompt, options, outcome
 //   RubberLines ()            every 'DRLI' line drawn during a point input, in order
 //   Reset ()                  no scripts and no logs (Host::Reset calls it)
-// A point input with no script queued is a host misuse (State::errors) and
-// is cancelled.
+// A point input with no script queued is cancelled and its prompt kept
+// (Unanswered): the session's script fell short, the add-on did nothing
+// wrong.
 #ifndef HOSTINPUT_HPP
 #define HOSTINPUT_HPP
 
@@ -44,6 +47,7 @@ struct PointRequest {
 void QueuePick (std::vector<API_Coord> moves, API_Coord pick);
 void QueueCancel (std::vector<API_Coord> moves = {});
 int  PendingPointScripts ();
+const std::vector<std::string>&  Unanswered ();
 const std::vector<PointRequest>& Requests ();
 const std::vector<RubberLine>&   RubberLines ();
 void Reset ();

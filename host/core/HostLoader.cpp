@@ -22,15 +22,23 @@ namespace {
 
 #if defined(_WIN32)
 // The host's paths are UTF-8 with '/'. LoadLibrary gets the full path, since
-// a relative one would send it through the DLL search path.
+// a relative one would send it through the DLL search path; where no full
+// path can be had, a name without a folder is taken from the current one.
 std::wstring FullWidePath (const std::string& utf8)
 {
     std::wstring wide (utf8.size () + 1, L'\0');
     int n = MultiByteToWideChar (CP_UTF8, 0, utf8.c_str (), -1, &wide[0], int (wide.size ()));
     wide.resize (n > 0 ? size_t (n - 1) : 0);
-    wchar_t full[1024];
-    DWORD len = GetFullPathNameW (wide.c_str (), 1024, full, nullptr);
-    return len > 0 && len < 1024 ? std::wstring (full, len) : wide;
+    DWORD need = GetFullPathNameW (wide.c_str (), 0, nullptr, nullptr);
+    if (need > 0) {
+        std::wstring full (need, L'\0');
+        DWORD len = GetFullPathNameW (wide.c_str (), need, &full[0], nullptr);
+        if (len > 0 && len < need) {
+            full.resize (len);
+            return full;
+        }
+    }
+    return wide.find_first_of (L"/\\:") == std::wstring::npos ? L".\\" + wide : wide;
 }
 #endif
 
@@ -42,7 +50,10 @@ void* OpenLibrary (const std::string& path, std::string* error)
         *error = "LoadLibrary failed for " + path + " (error " + std::to_string (GetLastError ()) + ")";
     return reinterpret_cast<void*> (h);
 #else
-    void* h = dlopen (path.c_str (), RTLD_NOW | RTLD_LOCAL);
+    // A name without a slash would send dlopen through the library search
+    // path: it is a file of the current folder, as every other path is.
+    std::string file = path.find ('/') == std::string::npos ? "./" + path : path;
+    void* h = dlopen (file.c_str (), RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr && error != nullptr)
         *error = dlerror ();
     return h;

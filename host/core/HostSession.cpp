@@ -3,6 +3,7 @@
 
 #include "DGTest.hpp"
 #include "LibraryParts.hpp"
+#include "Shown.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -331,8 +332,9 @@ bool SetObjectParameter (const API_Guid& object, const std::string& name, const 
     Element* e = ObjectToChange (object, error);
     if (e == nullptr)
         return false;
+    // The name is the user's word: escaped and cut as every echo is.
     if (Gdl::FindParam (e->params, name) == nullptr)
-        return Fail (error, "no parameter " + name);
+        return Fail (error, "no parameter " + Shown (name));
     const Gdl::Part& part = *PartOf (*e);
     return TakeRun (e, Gdl::ChangeParameter (part, e->params, ObjectGlobals (*e, SettingsContext), name, value, i, j), error);
 }

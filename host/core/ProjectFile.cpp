@@ -4,6 +4,8 @@
 // add-on as a roof it cannot read.
 #include "ProjectFile.hpp"
 
+#include "Rings.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace Host {
@@ -193,11 +196,20 @@ const json& Record (const json& v, const std::string& at, std::initializer_list<
     return v;
 }
 
-// A contour or outline: a ring of at least three points.
+// A contour or outline: a ring of at least three points besides a closing
+// repeat of its first.
 void RingSize (size_t points, const std::string& at, const char* what)
 {
     if (points < 3)
         Refuse (at, std::to_string (points) + (points == 1 ? " point" : " points") + ", " + what + " needs at least 3");
+}
+
+// A ring the host could not hold: the ring's key, or its point's where one
+// point is the cause.
+[[noreturn]] void RefuseRing (const std::string& ringsAt, bool roof, const RingFault& fault)
+{
+    std::string at = roof ? Item (ringsAt, fault.ring) : ringsAt;
+    Refuse (fault.point >= 0 ? Item (at, size_t (fault.point)) : at, fault.why);
 }
 
 API_Coord3D Point3 (const json& p, const std::string& at)
@@ -295,9 +307,12 @@ ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
                 std::vector<API_Coord3D> points;
                 for (size_t k = 0; k < ring.size (); ++k)
                     points.push_back (Point3 (ring[k], Item (cat, k)));
-                RingSize (points.size (), cat, "a contour");
+                RingSize (RingPoints (points), cat, "a contour");
                 plane.contours.push_back (points);
             }
+            RingFault fault;
+            if (!TakeRoofPlane (&plane.contours, &fault))
+                RefuseRing (Key (pat, "contours"), true, fault);
             e.planes.push_back (plane);
         }
         e.thickness = RealField (j, at, "thickness", 0.3);
@@ -317,7 +332,10 @@ ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
         const json& outline = ListValue (Need (j, at, "outline"), Key (at, "outline"));
         for (size_t k = 0; k < outline.size (); ++k)
             e.outline.push_back (Point2 (outline[k], Item (Key (at, "outline"), k)));
-        RingSize (e.outline.size (), Key (at, "outline"), "an outline");
+        RingSize (RingPoints (e.outline), Key (at, "outline"), "an outline");
+        RingFault fault;
+        if (!CheckOutline (e.outline, &fault))
+            RefuseRing (Key (at, "outline"), false, fault);
         if (type == ElemType_Wall) {
             e.height = RealField (j, at, "height", 3.0);
             e.bottomOffset = RealField (j, at, "bottomOffset", 0.0);
@@ -373,16 +391,144 @@ void Unique (const std::vector<T>& items, const char* list)
     }
 }
 
-// The parser's depth bound: a file nested deeper is refused while it is
-// read, before anything copies or walks it.
-json ParseBounded (const std::string& text)
+// Where the parser stands: the objects and lists it is in, each with the
+// keys it has read so far (an object) or the item it is at (a list).
+struct Level {
+    bool                  object;
+    std::set<std::string> keys;
+    std::string           key;       // the object's current key
+    size_t                items = 0; // the list's items begun so far
+};
+
+std::string PathOf (const std::vector<Level>& levels)
 {
-    json::parser_callback_t bound = [] (int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= MaxProjectDepth)
-            throw Refused ("nested deeper than " + std::to_string (MaxProjectDepth) + " levels");
+    std::string at;
+    for (const Level& l : levels)
+        at = l.object ? Key (at, KeyShown (l.key)) : Item (at, l.items - 1);
+    return at;
+}
+
+// Where a syntax error stands: its line, and its column in characters (a
+// UTF-8 sequence counts once, the leading byte-order mark not at all).
+std::string Position (const std::string& text, size_t byte)
+{
+    size_t end = std::min (byte, text.size ());
+    size_t line = 1, column = 1;
+    for (size_t i = text.compare (0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char> (text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string (line) + ", column " + std::to_string (column);
+}
+
+// A syntax error in the front end's words: what the parser met, and what
+// belongs there, from the parts of its message that tell them.
+std::string SyntaxError (const std::string& text, const json::parse_error& e)
+{
+    std::string message = e.what ();
+    auto has = [&message] (const char* part) { return message.find (part) != std::string::npos; };
+    // The parser counts the byte it stopped at from 1.
+    std::string at = Position (text, e.byte > 0 ? size_t (e.byte) - 1 : 0) + ": syntax error: ";
+    if (has ("; expected end of input"))
+        return at + "more after the project's value";
+    // A token that is no JSON.
+    const struct { const char* part; const char* words; } malformed[] = {
+        { "invalid literal", "a word that is not true, false or null" },
+        { "invalid number", "a malformed number" },
+        { "missing closing quote", "a text without its closing quote" },
+        { "control character", "a control character in a text (write it as an escape)" },
+        { "ill-formed UTF-8", "a byte that is not UTF-8 in a text" },
+        { "invalid string", "a malformed escape in a text" },
+    };
+    if (text.compare (0, 6, "\xEF\xBB\xBF\xEF\xBB\xBF") == 0)
+        return at + "a second byte-order mark";
+    for (const auto& m : malformed)
+        if (has (m.part))
+            return at + m.words;
+    // A token where it does not belong.
+    const struct { const char* part; const char* words; } tokens[] = {
+        { "unexpected end of input", "the end of the file" },
+        { "unexpected number literal", "a number" },
+        { "unexpected string literal", "a text" },
+        { "unexpected true literal", "true" },
+        { "unexpected false literal", "false" },
+        { "unexpected null literal", "null" },
+        { "unexpected '{'", "'{'" },
+        { "unexpected '}'", "'}'" },
+        { "unexpected '['", "'['" },
+        { "unexpected ']'", "']'" },
+        { "unexpected ':'", "':'" },
+        { "unexpected ','", "','" },
+    };
+    std::string met = "a character that is not JSON";
+    for (const auto& t : tokens)
+        if (has (t.part)) {
+            met = t.words;
+            break;
+        }
+    const struct { const char* part; const char* words; } places[] = {
+        { "while parsing object key", "a key in double quotes" },
+        { "while parsing object separator", "':' after a key" },
+        { "while parsing object", "',' or '}'" },
+        { "while parsing array", "',' or ']'" },
+    };
+    std::string belongs = "a value";
+    for (const auto& p : places)
+        if (has (p.part)) {
+            belongs = p.words;
+            break;
+        }
+    return at + met + " where " + belongs + " belongs";
+}
+
+// Parses the project's text, one leading byte-order mark skipped (the
+// parser does that itself). While it reads, the file is refused when it is
+// nested deeper than the bound, or when an object gives a key twice (the
+// parser would keep the last silently), before anything copies or walks it;
+// a syntax error is refused with its line and column.
+json ParseProject (const std::string& text)
+{
+    std::vector<Level> levels;
+    // A list's item begins with its first event.
+    auto begin = [&levels] () {
+        if (!levels.empty () && !levels.back ().object)
+            levels.back ().items++;
+    };
+    json::parser_callback_t watch = [&levels, &begin] (int depth, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (depth >= MaxProjectDepth)
+                    throw Refused ("nested deeper than " + std::to_string (MaxProjectDepth) + " levels");
+                begin ();
+                levels.push_back (Level { event == json::parse_event_t::object_start, {}, std::string (), 0 });
+                break;
+            case json::parse_event_t::key: {
+                Level& l = levels.back ();
+                l.key = parsed.get<std::string> ();
+                if (!l.keys.insert (l.key).second)
+                    throw Refused (PathOf (levels) + ": given twice");
+                break;
+            }
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                levels.pop_back ();
+                break;
+            case json::parse_event_t::value:
+                begin ();
+                break;
+        }
         return true;
     };
-    return json::parse (text, bound);
+    try {
+        return json::parse (text, watch);
+    } catch (const json::parse_error& e) {
+        throw Refused (SyntaxError (text, e));
+    }
 }
 
 }   // namespace
@@ -446,7 +592,7 @@ bool LoadProject (const std::string& path, std::string* error, ProjectFiles* fil
         return false;
     }
     try {
-        json j = ParseBounded (text);
+        json j = ParseProject (text);
         text.clear ();
         // A result file adds its placed objects and markers, which are not
         // read back.

@@ -38,13 +38,23 @@ struct ProjectFiles {
 // Gives the host's project the file's stories and attributes (each list the
 // file gives replaces the project's), its active story and default roof
 // layer (else the first story and layer), adds its roofs, walls and fills,
-// and makes the selection those marked selected (all by default). A key
-// that is neither read nor one a result file adds, a value that the host
-// could not hold (an index beyond its 16 bits, a fraction where a whole
-// number belongs, a story that is not one of the project's), a number in
-// metres beyond MaxProjectMetres or a contour or outline of fewer than three
-// points refuses the file with the key and the element that carry it;
-// nothing is added or changed then.
+// and makes the selection those marked selected (all by default). A roof
+// plane's rings are brought to the direction the host keeps them in (the
+// outer ring counter-clockwise seen from above, its openings clockwise),
+// a ring the other way round reversed as a list; a ring may close on a
+// repeat of its first point. The file is refused, with the key and the
+// element that carry the fault, when: its text is no JSON (with the line and
+// column), an object gives a key twice, it holds a key that is neither read
+// nor one a result file adds, a value that the host could not hold (an
+// index beyond its 16 bits, a fraction where a whole number belongs, a
+// story that is not one of the project's), a number in metres beyond
+// MaxProjectMetres, a contour or outline of fewer than three points, or a
+// ring the host could not hold (Rings.hpp: points in one point or on one
+// line, a ring that crosses or touches itself or doubles back, a vertical
+// or nearly vertical plane, points off their plane, openings outside their
+// outer ring, crossing it or overlapping, corners or edges too close). One
+// leading UTF-8 byte-order mark is skipped. Nothing is added or changed
+// when the file is refused.
 bool LoadProject (const std::string& path, std::string* error, ProjectFiles* files = nullptr);
 
 }   // namespace Host

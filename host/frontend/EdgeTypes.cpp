@@ -34,7 +34,9 @@ EdgeType EdgeCodeType (int code)
     }
     if (code >= 51 && code <= 56)
         return { "roof window", "#e377c2" };
-    // The wall and chimney connections: 131 to 142 and their roof-window forms.
+    // The wall and chimney connections: every code from 131 to 442 whose last
+    // two digits are 31, 32, 41 or 42 (131 to 142 along a wall, 231 to 242
+    // beside a roof window, and the same endings in the 300s and 400s).
     int tens = code % 100;
     if (code >= 131 && code <= 442 && (tens == 31 || tens == 32 || tens == 41 || tens == 42))
         return { "wall or chimney", "#000000" };

@@ -4,6 +4,7 @@
 #include "Host.hpp"
 #include "HostLibrary.hpp"
 #include "HostSession.hpp"
+#include "Interrupt.hpp"
 #include "Outputs.hpp"
 #include "ProjectFile.hpp"
 #include "Shown.hpp"
@@ -49,7 +50,9 @@ bool CheckNamedFile (const std::string& project, const char* what, const fs::pat
 }
 
 // A folder of the system's temporary folder that is removed, with all in
-// it, when the run ends.
+// it, when the run ends, or by the stop of a signal (Interrupt). Made and
+// removed with the stop's lock held, so that the stop finds it whole or not
+// at all.
 class TempFolder {
 public:
     TempFolder () = default;
@@ -57,19 +60,25 @@ public:
     TempFolder& operator= (const TempFolder&) = delete;
     ~TempFolder ()
     {
+        if (path_.empty ())
+            return;
+        Interrupt::Hold hold;
         std::error_code ec;
-        if (!path_.empty ())
-            fs::remove_all (path_, ec);
+        fs::remove_all (path_, ec);
+        Interrupt::ForgetTempFolder ();
     }
 
-    // Throws the system's error when no folder can be made.
+    // With the stop's lock held. Throws the system's error when no folder
+    // can be made.
     const fs::path& Make ()
     {
         fs::path base = fs::temp_directory_path ();
         for (unsigned n = 0; path_.empty (); ++n) {
             fs::path p = base / ("sdv-addon-" + std::to_string (std::random_device () ()) + "-" + std::to_string (n));
-            if (fs::create_directory (p))
+            if (fs::create_directory (p)) {
                 path_ = p;
+                Interrupt::NoteTempFolder (p.string ());
+            }
         }
         return path_;
     }
@@ -104,6 +113,8 @@ bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, TempFolde
         if (!CheckNamedFile (o.projectPath, "settings file", settings, error))
             return false;
         fs::path module (*modulePath);
+        // A stop meanwhile waits until the folder holds what it should.
+        Interrupt::Hold hold;
         const fs::path& folder = addOnFolder.Make ();
         fs::copy_file (module, folder / module.filename (), fs::copy_options::overwrite_existing);
         fs::copy_file (settings, folder / "Vorlan.ini", fs::copy_options::overwrite_existing);
@@ -118,21 +129,40 @@ bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, TempFolde
     return true;
 }
 
+// A line of the add-on's output, which may carry texts of the settings file
+// or the project: escaped, never cut.
+void SayLine (std::FILE* to, const std::string& line)
+{
+    std::fprintf (to, "%s\n", Host::ShownLine (line).c_str ());
+}
+
 void PrintLogs (std::FILE* out)
 {
     std::fprintf (out, "Report log:\n");
-    for (const Host::ReportLine& line : Host::St ().reports)
-        std::fprintf (out, "  %s%s\n", line.forUser ? "" : "[trace] ", Utf8 (line.text.c_str ()).c_str ());
+    for (const Host::ReportLine& line : Host::St ().reports) {
+        // A report's own line breaks go on indented lines of the log.
+        std::string text = Utf8 (line.text.c_str ()), indent = line.forUser ? "  " : "  [trace] ";
+        for (size_t from = 0;;) {
+            size_t end = text.find ('\n', from);
+            std::string part = text.substr (from, end == std::string::npos ? std::string::npos : end - from);
+            if (!part.empty () && part.back () == '\r' && end != std::string::npos)
+                part.pop_back ();
+            SayLine (out, (from == 0 ? indent : "    ") + part);
+            if (end == std::string::npos)
+                break;
+            from = end + 1;
+        }
+    }
     for (const DGTest::AlertRecord& a : DGTest::Alerts ()) {
         const std::string* buttons[3] = { &a.button1, &a.button2, &a.button3 };
         std::string answer = a.answer >= 1 && a.answer <= 3 && !buttons[a.answer - 1]->empty () ? *buttons[a.answer - 1] : std::to_string (a.answer);
         std::string text = a.text;
         for (size_t at = text.find ("\r\n"); at != std::string::npos; at = text.find ("\r\n", at))
             text.replace (at, 2, " / ");
-        std::fprintf (out, "Alert: %s [%s]\n", text.c_str (), answer.c_str ());
+        SayLine (out, "Alert: " + text + " [" + answer + "]");
     }
     for (const std::string& m : Host::ScriptMessages ())
-        std::fprintf (out, "Object script: %s\n", m.c_str ());
+        SayLine (out, "Object script: " + m);
 }
 
 // A line that may hold paths or words as the user gave them.
@@ -158,7 +188,8 @@ std::string Usage ()
            "Loads the project, then the add-on module as host " + host + " does, plays a session of the user's\n"
            "actions, prints the report log, the alerts, the edges of every roof plane and a summary, and\n"
            "writes DIR/NAME.result.json (the resulting project) and DIR/NAME.plan.svg (its plan).\n"
-           "  PROJECT.json     the project (required); README.md, \"Your own project\", lists its keys\n"
+           "  PROJECT.json     the project (required): the first argument that is not an option, whatever\n"
+           "                   its name; README.md, \"Your own project\", lists its keys\n"
            "  --script SESSION a session script, one step per line (README.md, \"Session scripts\");\n"
            "                   without it and --command, the default session tiles every roof\n"
            "  --command ID     a session of just this menu command (tiles, accessories,\n"
@@ -172,13 +203,17 @@ std::string Usage ()
            "                   alerts and object-script messages; dialog problems, warnings, errors, the\n"
            "                   listing and the summary still show\n"
            "  --module FILE    the add-on module to load (default: this build's)\n"
-           "  --host " + host + "        this build serves host " + host + " only; each host version has a build of its own\n"
+           "  --host " + host + "        this build serves host " + host + " only; each host version (15 to 18) has a\n"
+           "                   build of its own\n"
            "  -h, --help       this text\n"
            "Paths are taken from the current folder; files the project names, from the project's folder.\n"
-           "Exit codes: 0 done; 1 the project, the session or the outputs failed, or the add-on misused the\n"
-           "host or left handles or pointers allocated after its release; 2 a usage or script error; 3 the\n"
-           "roof-tiling command showed nothing and changed nothing (README.md, \"Running the front end\n"
-           "yourself\").\n";
+           "Exit codes: 0 done; 1 the project, the session or the outputs failed, the plan could not draw\n"
+           "an object (both files are still written), or the add-on misused the host or left handles or\n"
+           "pointers allocated after its release; 2 a usage or script error, a script that ran out of\n"
+           "the input a command asked of it (a point, an alert's answer) among them; 3 the roof-tiling\n"
+           "command showed nothing and changed nothing (README.md, \"Running the front end yourself\");\n"
+           "128 plus the signal's number when SIGINT, SIGTERM or SIGHUP stops it: its temporary folder is\n"
+           "removed, and the outputs are the earlier pair, or the new one where it was already in place.\n";
 }
 
 bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
@@ -202,9 +237,12 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
             }
         if (a == "--host") {
             std::string v = argv[++i];
+            if (v != "15" && v != "16" && v != "17" && v != "18") {
+                *message = "unknown host \"" + Host::Shown (v) + "\" (15 to 18)";
+                return false;
+            }
             if (v != std::to_string (HostVersion)) {
-                *message = "this front end serves host " + std::to_string (HostVersion) + "; build the host-" + Host::Shown (v) +
-                           " variant for host " + Host::Shown (v);
+                *message = "this front end serves host " + std::to_string (HostVersion) + "; build the host-" + v + " variant for host " + v;
                 return false;
             }
         } else if (a == "--module") {
@@ -227,13 +265,12 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
             o->quiet = true;
         } else if (a == "--no-files") {
             o->writeFiles = false;
-        } else if (a.size () > 5 && a.compare (a.size () - 5, 5, ".json") == 0 && a[0] != '-') {
-            if (!o->projectPath.empty ()) {
-                *message = "one project at a time: \"" + Host::Shown (o->projectPath) + "\" and \"" + Host::Shown (a) + "\"";
-                return false;
-            }
+        } else if (!a.empty () && a[0] != '-' && o->projectPath.empty ()) {
+            // The first argument that is not an option, whatever its name.
             o->projectPath = a;
         } else {
+            // An option not known, or a second argument that is no option
+            // (one project at a time).
             *message = "unknown argument \"" + Host::Shown (a) + "\"";
             return false;
         }
@@ -272,6 +309,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     } else {
         steps = DefaultSession ();
     }
+    const std::string origin = o.commands.empty () ? "the default session" : "the --command session";
 
     Host::Reset ();
     std::string modulePath = o.modulePath.empty () ? Host::DefaultModulePath () : o.modulePath;
@@ -312,13 +350,13 @@ RunResult RunOn (const Options& o, std::FILE* out)
     GSErrCode err = module.RegisterMenus ();
     if (!o.quiet) {
         Say (out, "Host " + std::to_string (HostVersion) + " loaded " + modulePath);
-        std::fprintf (out, "Add-on: %s\n  %s\n", Utf8 (info.name).c_str (), Utf8 (info.description).c_str ());
+        SayLine (out, "Add-on: " + Utf8 (info.name));
+        SayLine (out, "  " + Utf8 (info.description));
         std::fprintf (out, "Menu registration: %d\n", int (err));
         GSResModule res = module.Resources ();
         for (const Host::MenuRecord& m : Host::St ().menus)
-            std::fprintf (out, "  command %d: menu \"%s\" > \"%s\", prompt \"%s\"\n", int (m.menuStrResID),
-                          ModuleString (res, m.menuStrResID, 1).c_str (), ModuleString (res, m.menuStrResID, 2).c_str (),
-                          ModuleString (res, m.promptStrResID, 2).c_str ());
+            SayLine (out, "  command " + std::to_string (m.menuStrResID) + ": menu \"" + ModuleString (res, m.menuStrResID, 1) + "\" > \"" +
+                              ModuleString (res, m.menuStrResID, 2) + "\", prompt \"" + ModuleString (res, m.promptStrResID, 2) + "\"");
     }
     err = module.Initialize ();
     if (!o.quiet)
@@ -328,15 +366,18 @@ RunResult RunOn (const Options& o, std::FILE* out)
     // reason to stop the program: the dialog closes and the problem is listed.
     DGTest::SetFailureHook ([] (const char* message) { std::fprintf (stderr, "dialog script: %s\n", message); });
     Say (out, "Session (" + (!o.scriptPath.empty () ? o.scriptPath : o.commands.empty () ? std::string ("default") : std::string ("commands")) + "):");
-    r.session = RunSession (steps, o.quiet ? nullptr : out, out);
+    Interrupt::PauseAt ("session");
+    r.session = RunSession (steps, o.quiet ? nullptr : out, out, origin);
     if (!o.quiet)
         PrintLogs (out);
     PrintDialogProblems (out);
     for (const std::string& w : r.session.warnings)
         Say (out, "Warning: " + w);
+    // A script that fell short of what a command asked is the script's
+    // error, as one that does not parse.
     if (!r.session.ok) {
         Say (stderr, "session stopped at " + r.session.error);
-        r.exitCode = ExitFailed;
+        r.exitCode = r.session.scriptShort ? ExitUsage : ExitFailed;
     }
     if (r.session.tilingSilent) {
         std::fprintf (out, "The roof-tiling command showed nothing and changed nothing (no palette, dialog beyond the tile "
@@ -344,7 +385,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
         if (!r.session.silentTilingFailures.empty ())
             std::fprintf (out, "Host calls that answered an error during it:\n");
         for (const std::string& call : r.session.silentTilingFailures)
-            std::fprintf (out, "  %s\n", call.c_str ());
+            SayLine (out, "  " + call);
     }
     if (o.listing)
         PrintEdgeListing (out);
@@ -358,13 +399,20 @@ RunResult RunOn (const Options& o, std::FILE* out)
         std::error_code ec;
         fs::create_directories (o.outDir, ec);
         std::string why = ec ? o.outDir + ": cannot make the folder: " + ec.message () : std::string ();
-        // Both files are replaced together or neither is.
-        if (!ec && WriteFilesWhole ({ { r.jsonPath, ProjectJson () }, { r.svgPath, PlanSvg () } }, &why)) {
+        // Both files are replaced together or neither is. An object whose plan
+        // script fails is drawn as far as the script got, and fails the run
+        // once both files are written.
+        std::vector<std::string> undrawn;
+        std::string svg = PlanSvg (&undrawn);
+        if (!ec && WriteFilesWhole ({ { r.jsonPath, ProjectJson () }, { r.svgPath, svg } }, &why)) {
             Say (out, "Wrote " + r.jsonPath + " and " + r.svgPath);
         } else {
             Say (stderr, why);
             failed = true;
         }
+        for (const std::string& u : undrawn)
+            Say (stderr, "The plan could not draw " + u);
+        failed = failed || !undrawn.empty ();
     }
 
     // The host closes a palette that is still open before it unloads the
@@ -377,7 +425,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     if (!o.quiet)
         std::fprintf (out, "Release: %d\n", int (err));
     for (const std::string& e : Host::St ().errors) {
-        std::fprintf (out, "Host interface misuse: %s\n", e.c_str ());
+        SayLine (out, "Host interface misuse: " + e);
         failed = true;
     }
     Int32 leakedHandles = GSRootTest::LiveHandleCount () - handles, leakedPointers = GSRootTest::LivePtrCount () - pointers;

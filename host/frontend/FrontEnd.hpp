@@ -31,16 +31,20 @@ struct Options {
 
 // Exit codes.
 constexpr int ExitOk = 0;
-// Load, session, output or host-interface failure; a session that stopped
+// Load, session, output or host-interface failure, or an object the plan
+// could not draw (once both files are written); a session that stopped
 // after a silent tiling exits ExitNoTiling instead, unless the outputs
-// failed too, or the add-on misused the host or left handles or pointers
-// allocated after its release.
+// failed too, the plan could not draw an object, or the add-on misused the
+// host or left handles or pointers allocated after its release.
 constexpr int ExitFailed = 1;
+// A usage or script error: a script that does not parse, or one that ran
+// out of what a command asked of it (SessionResult::scriptShort).
 constexpr int ExitUsage = 2;
 // The session ran no command but the roof tiling, at least one tiling got
 // past its tile dialog (or never opened it), and no tiling showed or
 // changed anything beside its tile dialog and the foil warning.
 constexpr int ExitNoTiling = 3;
+// A signal stops the program with 128 plus its number (Interrupt).
 
 // Bounds of what the front end reads beside the project (whose own bound is
 // the project loader's).

@@ -3,7 +3,9 @@
 #include "EdgeTypes.hpp"
 #include "Host.hpp"
 #include "HostSession.hpp"
+#include "Interrupt.hpp"
 #include "LibraryParts.hpp"
+#include "Shown.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -327,10 +329,14 @@ void PrintEdgeListing (std::FILE* out)
         const Gdl::Parameter* codes = Gdl::FindParam (e.params, "cod_acc");
         for (Int32 i = 1; i <= count && codes != nullptr; ++i) {
             const Gdl::Scalar* c = codes->value.At (i);
-            accessories += (i == 1 ? ", accessories: " : " ") + (c != nullptr && c->isText ? c->text : std::string ("?"));
+            accessories += (i == 1 ? ", accessories: " : " ") + (c != nullptr && c->isText ? Host::Shown (c->text) : std::string ("?"));
         }
-        std::fprintf (out, "  %s (roof %s, %zu edges%s):\n", ObjectName (e).c_str (),
-                      roof != nullptr ? roof->record.roof.idText : "-", edges.size (), accessories.c_str ());
+        // The names, the roof's id and the accessories' codes come from the
+        // project and the settings file: escaped as every echo is.
+        std::string roofId = roof != nullptr ? Host::Shown (std::string (roof->record.roof.idText, strnlen (roof->record.roof.idText, sizeof roof->record.roof.idText)))
+                                             : std::string ("-");
+        std::fprintf (out, "  %s (roof %s, %zu edges%s):\n", Host::Shown (ObjectName (e)).c_str (), roofId.c_str (), edges.size (),
+                      accessories.c_str ());
         int k = 0;
         for (const PlanEdge& x : edges)
             std::fprintf (out, "    %2d  (%s, %s) - (%s, %s)  %d %s\n", ++k, Fixed (x.a.x).c_str (), Fixed (x.a.y).c_str (),
@@ -506,11 +512,13 @@ std::string ProjectJson ()
     return j.dump (1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-std::string PlanSvg ()
+std::string PlanSvg (std::vector<std::string>* undrawn)
 {
     const Host::Project& p = Host::St ().project;
     Svg svg;
-    std::vector<std::string> problems;
+    std::vector<std::string> ignored;
+    std::vector<std::string>& problems = undrawn != nullptr ? *undrawn : ignored;
+    problems.clear ();
     svg.body << "<g id=\"roofs\">\n";
     for (const Host::Element& e : p.elements) {
         if (e.Type () != ElemType_Roof)
@@ -621,8 +629,6 @@ std::string PlanSvg ()
       << "<rect x=\"" << Fixed (x0, 3) << "\" y=\"" << Fixed (y0, 3) << "\" width=\"" << Fixed (w, 3) << "\" height=\"" << Fixed (h, 3)
       << "\" fill=\"white\"/>\n"
       << svg.body.str () << "<g id=\"legend\">\n" << legend.str () << "</g>\n</svg>\n";
-    for (const std::string& m : problems)
-        std::fprintf (stderr, "plan drawing: %s\n", m.c_str ());
     return f.str ();
 }
 
@@ -680,6 +686,25 @@ bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& fi
         for (const Placing& p : places)
             fs::remove (p.temp, ec);
     };
+    // The earlier files of the first 'renamed' back in their places.
+    auto putBack = [&] (size_t renamed) {
+        for (size_t j = renamed; j-- > 0;) {
+            std::error_code ignored;
+            fs::remove (places[j].target, ignored);
+            if (places[j].hadOld)
+                fs::rename (places[j].old, places[j].target, ignored);
+        }
+    };
+    // A signal's stop waits for the lock; at each step a stop that came
+    // meanwhile finds the earlier files back and no new one.
+    Interrupt::Hold hold;
+    auto stopping = [&] (size_t renamed) {
+        if (!Interrupt::Stopping ())
+            return;
+        putBack (renamed);
+        discard ();
+        hold.AwaitStop ();
+    };
     // Each beside its target, so that the rename stays within one file system.
     for (const auto& f : files) {
         std::error_code ec;
@@ -699,7 +724,10 @@ bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& fi
             *error = f.first + ": " + why;
             return false;
         }
+        stopping (0);
     }
+    Interrupt::PauseAt ("writing");
+    stopping (0);
     // The earlier files step aside until every new one is in place; a
     // rename that fails puts them back.
     for (size_t i = 0; i < places.size (); ++i) {
@@ -712,16 +740,18 @@ bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& fi
             fs::rename (p.temp, p.target, ec);
         if (ec) {
             *error = p.target.generic_string () + ": cannot replace: " + ec.message ();
-            for (size_t j = i + 1; j-- > 0;) {
-                std::error_code ignored;
-                if (j < i)
-                    fs::remove (places[j].target, ignored);
-                if (places[j].hadOld)
-                    fs::rename (places[j].old, places[j].target, ignored);
-            }
+            // This one's earlier file may have stepped aside, its new one not
+            // come: only its earlier file goes back.
+            std::error_code ignored;
+            if (p.hadOld && !fs::exists (p.target, ignored))
+                fs::rename (p.old, p.target, ignored);
+            putBack (i);
             discard ();
             return false;
         }
+        if (i == 0)
+            Interrupt::PauseAt ("renaming");
+        stopping (i + 1);
     }
     for (const Placing& p : places) {
         std::error_code ec;

@@ -24,14 +24,17 @@ bool IsTileObject (const Host::Element& e);
 void PrintEdgeListing (std::FILE* out);
 void PrintSummary (std::FILE* out, const SessionResult& session);
 
-// The resulting project as JSON, and the plan as SVG.
+// The resulting project as JSON, and the plan as SVG. An object whose 2D
+// script fails is drawn as far as the script got, and named with the
+// script's message in *undrawn ("Vorlan_000: 2D script, line 6: ...").
 std::string ProjectJson ();
-std::string PlanSvg ();
+std::string PlanSvg (std::vector<std::string>* undrawn = nullptr);
 
 // Writes each (path, text) whole to a new file beside its path, and only
 // once all are written renames them into place; on a failure nothing is
 // replaced, no new file is left, and the message names the file and the
-// system's reason.
+// system's reason. A signal's stop (Interrupt) that comes meanwhile finds
+// the earlier files back in their places and no new file.
 bool WriteFilesWhole (const std::vector<std::pair<std::string, std::string>>& files, std::string* error);
 
 // Flushes what was printed to 'out'; false, with the system's reason on the

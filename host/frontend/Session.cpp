@@ -445,7 +445,9 @@ bool ParseSession (const std::string& text, std::vector<Step>* steps, std::strin
 {
     steps->clear ();
     Parser p;
-    std::istringstream in (text);
+    // One byte-order mark before the first line, as some editors write it.
+    const std::string bom = "\xEF\xBB\xBF";
+    std::istringstream in (text.compare (0, bom.size (), bom) == 0 ? text.substr (bom.size ()) : text);
     std::string line;
     while (std::getline (in, line)) {
         ++p.line;
@@ -491,12 +493,6 @@ std::vector<Step> DefaultSession ()
 }
 
 namespace {
-
-// Where a step of the session stands, as a message names it.
-std::string Where (int line)
-{
-    return line > 0 ? "line " + std::to_string (line) : std::string ("the default session");
-}
 
 // A dialog's actions for one of its openings, from the step that began them.
 struct DialogScript {
@@ -588,12 +584,18 @@ struct Runner {
     // openings take them.
     std::vector<std::pair<Int16, std::vector<int>>> queued;
     std::vector<API_Coord>                     moves;            // cursor positions of the next point input
-    int                                        answers = 0;      // alert answers queued
+    size_t                                     answers = 0;      // alert answers queued and not yet taken
     int                                        silentTilings = 0; // tiling commands that showed and changed nothing
     bool                                       tilingWorked = false;
     bool                                       otherCommands = false;
-    size_t                                     alertsBefore = 0; // alerts shown before the first answer
     std::FILE*                                 out = stdout;
+    std::string                                origin;           // what the built-in steps are called
+
+    // Where a step of the session stands, as a message names it.
+    std::string Where (int line) const
+    {
+        return line > 0 ? "line " + std::to_string (line) : origin;
+    }
 
     std::vector<Action>& ScriptOf (Int16 dialId, bool fresh, int line)
     {
@@ -838,8 +840,7 @@ struct Runner {
             case Step::Dialog:      ScriptOf (s.id, false, s.line).push_back (s.action); return true;
             case Step::DialogNext:  ScriptOf (s.id, true, s.line); return true;
             case Step::Alert:
-                if (answers++ == 0)
-                    alertsBefore = DGTest::Alerts ().size ();
+                ++answers;
                 DGTest::QueueAlertAnswer (s.id);
                 return true;
             case Step::Command:     return Command (s, echo);
@@ -852,23 +853,64 @@ struct Runner {
         }
         return false;
     }
+
+    // What the step asked of the script beyond what it had left: a point
+    // input that found no pick (the host cancelled it), or an alert that
+    // asks a question (two or three buttons) that found no answer (the
+    // host pressed its first button). An alert of one button needs no
+    // answer. Alerts take the answers in the order they come.
+    bool Shortfall (size_t alertsBefore, size_t pointsBefore, std::string* why)
+    {
+        const std::vector<DGTest::AlertRecord>& alerts = DGTest::Alerts ();
+        size_t taken = std::min (alerts.size () - alertsBefore, answers);
+        answers -= taken;
+        const std::vector<std::string>& points = HostInput::Unanswered ();
+        if (points.size () > pointsBefore) {
+            std::string prompt = GS::UniString (points[pointsBefore].c_str (), CC_Default).ToUtf8 ();
+            *why = "the command asked for a point (\"" + Host::Shown (prompt) + "\") and the script has no pick left";
+            return true;
+        }
+        for (size_t i = alertsBefore + taken; i < alerts.size (); ++i) {
+            const DGTest::AlertRecord& a = alerts[i];
+            std::string buttons;
+            int n = 0;
+            for (const std::string* b : { &a.button1, &a.button2, &a.button3 })
+                if (!b->empty ())
+                    buttons += (n++ == 0 ? "" : ", ") + Host::Shown (*b);
+            if (n > 1) {
+                *why = "the alert \"" + Host::Shown (a.text) + "\" asks (" + buttons + ") and the script has no answer left";
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 }   // namespace
 
-SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out)
+SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out, const std::string& origin)
 {
     Runner r;
     r.out = out;
+    r.origin = origin;
     for (const Step& s : steps) {
         // Texts of the script are shown escaped and cut short.
         std::string shown = Host::Shown (s.Text (), 200);
         if (echo != nullptr)
             std::fprintf (echo, "> %s\n", shown.c_str ());
         std::string why;
-        if (!r.Run (s, echo, &why)) {
+        size_t alerts = DGTest::Alerts ().size (), points = HostInput::Unanswered ().size ();
+        bool done = r.Run (s, echo, &why);
+        // The answers a step's alerts took are counted whether it was done or not.
+        std::string shortOf;
+        if (r.Shortfall (alerts, points, &shortOf) && done) {
+            done = false;
+            why = shortOf;
+            r.result.scriptShort = true;
+        }
+        if (!done) {
             r.result.ok = false;
-            r.result.error = (s.line > 0 ? "line " + std::to_string (s.line) + " (" : std::string ("(")) + shown + "): " + why;
+            r.result.error = r.Where (s.line) + " (" + shown + "): " + why;
             break;
         }
     }
@@ -876,10 +918,9 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
     r.WarnUnusedScripts ();
     // A script's answers that no alert took (the default session's "Igen"
     // is there only in case the foil warning comes).
-    size_t shown = DGTest::Alerts ().size () - r.alertsBefore;
     bool scripted = !steps.empty () && steps.front ().line > 0;
-    if (scripted && size_t (r.answers) > shown)
-        r.result.warnings.push_back (std::to_string (size_t (r.answers) - shown) + " alert answer(s) unused: fewer alerts came");
+    if (scripted && r.answers > 0)
+        r.result.warnings.push_back (std::to_string (r.answers) + " alert answer(s) unused: fewer alerts came");
     if (HostInput::PendingPointScripts () > 0)
         r.result.warnings.push_back (std::to_string (HostInput::PendingPointScripts ()) + " point input(s) unused: no command asked for a point");
     if (!r.moves.empty ())

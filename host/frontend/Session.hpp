@@ -45,6 +45,10 @@ std::vector<Step> DefaultSession ();
 struct SessionResult {
     bool        ok = true;
     std::string error;                       // "line N (step): reason"
+    // The session stopped where a step asked the script for more than it
+    // had left: a point input with no pick, an alert's question with no
+    // answer.
+    bool        scriptShort = false;
     std::vector<std::string> warnings;
     int         tilingRuns = 0;
     int         planesRead = 0;              // top planes of the roofs selected at each tiling
@@ -62,8 +66,10 @@ struct SessionResult {
 };
 
 // Runs the steps against the loaded add-on; each step is echoed to 'echo'
-// unless it is null; listing steps print to 'out'.
-SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out = stdout);
+// unless it is null; listing steps print to 'out'. Messages name a built-in
+// step (line 0) by 'origin'.
+SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out = stdout,
+                          const std::string& origin = "the default session");
 
 }   // namespace FrontEnd
 

@@ -3,6 +3,7 @@
 // shows and writes what came of it.
 #include "FrontEnd.hpp"
 #include "Host.hpp"
+#include "Interrupt.hpp"
 #include "Outputs.hpp"
 
 #include <csignal>
@@ -12,11 +13,15 @@
 
 int main (int argc, char** argv)
 {
+    // A signal stops the run with its temporary folder removed and the
+    // outputs whole (Interrupt); installed before any other thread starts.
+    FrontEnd::Interrupt::Install ();
 #if !defined(_WIN32)
     // A file that outgrows the size limit (ulimit -f) fails its write, which
     // the outputs report, instead of killing the program half-way.
     std::signal (SIGXFSZ, SIG_IGN);
 #endif
+    int rc = FrontEnd::ExitFailed;
     // Whatever the readers and writers did not foresee ends with a message,
     // not with an abort.
     try {
@@ -24,13 +29,13 @@ int main (int argc, char** argv)
         std::string message;
         if (!FrontEnd::ParseArguments (argc, argv, &options, &message)) {
             std::fprintf (stderr, "sdv-frontend: %s\n%s", message.c_str (), FrontEnd::Usage ().c_str ());
-            return FrontEnd::ExitUsage;
-        }
-        if (options.help) {
+            rc = FrontEnd::ExitUsage;
+        } else if (options.help) {
             std::fputs (FrontEnd::Usage ().c_str (), stdout);
-            return FrontEnd::Flushed (stdout) ? FrontEnd::ExitOk : FrontEnd::ExitFailed;
+            rc = FrontEnd::Flushed (stdout) ? FrontEnd::ExitOk : FrontEnd::ExitFailed;
+        } else {
+            rc = FrontEnd::Run (options).exitCode;
         }
-        return FrontEnd::Run (options).exitCode;
     } catch (const std::bad_alloc&) {
         std::fprintf (stderr, "sdv-frontend: out of memory\n");
     } catch (const std::exception& e) {
@@ -38,5 +43,7 @@ int main (int argc, char** argv)
     } catch (...) {
         std::fprintf (stderr, "sdv-frontend: stopped by an unknown exception\n");
     }
-    return FrontEnd::ExitFailed;
+    // A signal's stop that began before this ends the program itself.
+    FrontEnd::Interrupt::Finish ();
+    return rc;
 }

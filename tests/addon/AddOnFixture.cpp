@@ -4,6 +4,7 @@
 #include "MenuDispatch.hpp"
 #include "Messages.hpp"
 #include "DGTest.hpp"
+#include "HostInput.hpp"
 #include "HostSession.hpp"
 #include "LibraryParts.hpp"
 #include "ProjectFile.hpp"
@@ -89,6 +90,9 @@ void AddOn::TearDown ()
     EXPECT_EQ (GSRootTest::LivePtrCount (), ptrs);
     for (const std::string& e : Host::St ().errors)
         ADD_FAILURE () << "host misuse: " << e;
+    // A point input that found no queued pick: the test fell short of input.
+    for (const std::string& prompt : HostInput::Unanswered ())
+        ADD_FAILURE () << "point input without a queued pick: " << prompt;
     for (const DGTest::Problem& p : DGTest::Problems ())
         ADD_FAILURE () << "dialog problem in " << p.call << ": " << p.detail;
 }

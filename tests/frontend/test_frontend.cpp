@@ -1,5 +1,6 @@
 // The front end's own parts: session scripts, the temporary library's plan
 // scripts, and what it lists and writes about a project.
+#include "EdgeTypes.hpp"
 #include "FrontEnd.hpp"
 #include "HostLibrary.hpp"
 #include "HostSession.hpp"
@@ -23,7 +24,10 @@
 #include <sstream>
 #if !defined(_WIN32)
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -151,6 +155,26 @@ TEST (SessionScript, BadLinesNameTheirLineAndReason)
     }
 }
 
+// Some editors begin a file with a byte-order mark: one is skipped before
+// the first line; any other is a word like any other.
+TEST (SessionScript, OneByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE (FrontEnd::ParseSession (bom + "select all\r\ncommand tiles\n", &steps, &error)) << error;
+    ASSERT_EQ (steps.size (), 2u);
+    EXPECT_EQ (steps[0].Text (), "select all");
+    EXPECT_EQ (steps[0].line, 1);
+    EXPECT_EQ (steps[1].line, 2);
+    ASSERT_TRUE (FrontEnd::ParseSession (bom, &steps, &error)) << error;
+    EXPECT_TRUE (steps.empty ());
+    EXPECT_FALSE (FrontEnd::ParseSession (bom + bom + "select all\n", &steps, &error));
+    EXPECT_EQ (error, "line 1: unknown step \"" + bom + "select\"");
+    EXPECT_FALSE (FrontEnd::ParseSession ("select all\n" + bom + "command tiles\n", &steps, &error));
+    EXPECT_EQ (error, "line 2: unknown step \"" + bom + "command\"");
+}
+
 TEST (SessionScript, TheDefaultSessionTilesWithTheSecondSnowGuardModeAndFinalises)
 {
     std::vector<std::string> lines;
@@ -159,6 +183,25 @@ TEST (SessionScript, TheDefaultSessionTilesWithTheSecondSnowGuardModeAndFinalise
     EXPECT_EQ (lines, (std::vector<std::string> { "select all", "dialog 32504 popup 19 2", "dialog 32504 click 1", "alert 2",
                                                   "command 32500", "palette finalise" }));
     EXPECT_TRUE (FrontEnd::DefaultSession ().back ().optional);
+}
+
+// The listing and the plan name each edge code's kind.
+TEST (EdgeTypes, WallAndChimneyCodesAreThoseFrom131To442EndingIn31_32_41Or42)
+{
+    for (int code = -5; code <= 1000; ++code) {
+        int ending = code % 100;
+        bool wall = code >= 131 && code <= 442 && (ending == 31 || ending == 32 || ending == 41 || ending == 42);
+        EXPECT_EQ (std::string (FrontEnd::EdgeCodeType (code).name) == "wall or chimney", wall) << code;
+    }
+    struct Case { int code; const char* name; };
+    const Case cases[] = {
+        { 11, "eaves" }, { 21, "verge" }, { 22, "verge" }, { 31, "ridge" }, { 32, "break" }, { 41, "hip" }, { 42, "valley" },
+        { 51, "roof window" }, { 56, "roof window" }, { 111, "free edge" }, { 131, "wall or chimney" }, { 242, "wall or chimney" },
+        { 331, "wall or chimney" }, { 442, "wall or chimney" }, { 130, "other" }, { 133, "other" }, { 143, "other" },
+        { 443, "other" }, { 531, "other" }, { 57, "other" },
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ (FrontEnd::EdgeCodeType (c.code).name, c.name) << c.code;
 }
 
 // ---------------------------------------------------------------- host with parts
@@ -379,6 +422,58 @@ TEST_F (WithLibrary, ListingSummaryJsonAndSvgShowTheTiledRoof)
     EXPECT_NE (picture.find (">ridge</text>"), std::string::npos);
 }
 
+// The roof's id comes from the project, the accessories' codes from the
+// settings file, the objects' names through the add-on: none reaches the
+// terminal raw.
+TEST_F (WithLibrary, TheListingEscapesTheTextsItShows)
+{
+    std::string error;
+    ASSERT_TRUE (Host::LoadProject (SDV_EXAMPLES_DIR "/gable-roof.json", &error)) << error;
+    Host::Element& roof = Host::St ().project.elements[0];
+    std::snprintf (roof.record.roof.idText, sizeof roof.record.roof.idText, "%s", "X\x1b[31mRED\xC2\x9B");
+    roof.record.header.groupId = 1;
+    Gdl::ParamList p = FrontPlane ();
+    Set (&p, "num_acc", Gdl::Value::Num (2));
+    Set (&p, "cod_acc", Gdl::Value::TextArray ({ "kibuvo", "ki\x1b]0;x\x07\xED\xA0\x80" }));
+    API_Guid front = PlaceObject (surface, p, 0, 0, 2 * std::acos (-1.0), "Vorlan\r\x9b");
+    Host::FindElementToChange (front)->record.header.groupId = 1;
+
+    fs::path dir = TempDir ("listing-escaped");
+    std::string listing = (dir / "listing.txt").string ();
+    std::FILE* f = std::fopen (listing.c_str (), "w");
+    ASSERT_NE (f, nullptr);
+    FrontEnd::PrintEdgeListing (f);
+    std::fclose (f);
+    std::string text = Slurp (listing);
+    EXPECT_NE (text.find ("  Vorlan\\r\\x9B (roof X\\x1B[31mRED\\u009B, 4 edges, accessories: kibuvo ki\\x1B]0;x\\x07\\xED\\xA0\\x80):\n"),
+               std::string::npos) << text;
+    for (char c : text)
+        EXPECT_TRUE (c == '\n' || static_cast<unsigned char> (c) >= 0x20) << int (c);
+}
+
+// An object whose plan script fails is named with the script's message;
+// the plan is still a whole drawing.
+TEST_F (WithLibrary, ThePlanNamesEachObjectItCouldNotDraw)
+{
+    Gdl::ParamList broken = FrontPlane ();
+    Set (&broken, "alpha", Gdl::Value::Num (1e308));      // beyond what COS takes once in degrees
+    PlaceObject (surface, FrontPlane (), 0, 0, 0, "Vorlan_000");
+    PlaceObject (surface, broken, 0, 8, 0, "Vorlan_001");
+    std::vector<std::string> undrawn = { "left from before" };
+    std::string svg = FrontEnd::PlanSvg (&undrawn);
+    ASSERT_EQ (undrawn.size (), 1u);
+    const std::string named = "Vorlan_001: 2D script, line 6: error: ";
+    EXPECT_EQ (undrawn[0].compare (0, named.size (), named), 0) << undrawn[0];
+    EXPECT_EQ (svg.compare (svg.size () - 7, 7, "</svg>\n"), 0);
+    // Both objects have their group in the drawing.
+    size_t groups = 0;
+    for (size_t at = svg.find ("class=\"object\""); at != std::string::npos; at = svg.find ("class=\"object\"", at + 1))
+        ++groups;
+    EXPECT_EQ (groups, 2u);
+    FrontEnd::PlanSvg (&undrawn);
+    EXPECT_EQ (undrawn.size (), 1u);
+}
+
 // ---------------------------------------------------------------- whole runs
 TEST (FrontEndRun, SessionStepsThatCannotBeDoneStopTheRunWithTheirLine)
 {
@@ -515,6 +610,7 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
 {
     struct Case { std::vector<std::string> args; bool ok; std::vector<Int16> commands; std::string message; bool help; };
     const std::string host = std::to_string (HostVersion);
+    const std::string other = HostVersion == 15 ? "16" : "15";
     const Case cases[] = {
         { { "p.json", "--command", "tiles", "--command", "32503" }, true, { 32500, 32503 }, "", false },
         { { "--command", "cutting-loss", "p.json" }, true, { 32503 }, "", false },
@@ -523,8 +619,12 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
         { { "p.json", "--command", "32504" }, false, {},
           "unknown command \"32504\" (tiles, accessories, delete-accessories, cutting-loss or 32500 to 32503)", false },
         { { "p.json", "--host", host }, true, {}, "", false },
-        { { "p.json", "--host", "99999999999999999999" }, false, {},
-          "this front end serves host " + host + "; build the host-99999999999999999999 variant for host 99999999999999999999", false },
+        // A host version that is not one of 15 to 18 is no variant to build.
+        { { "p.json", "--host", "99999999999999999999" }, false, {}, "unknown host \"99999999999999999999\" (15 to 18)", false },
+        { { "p.json", "--host", "x\x1b" }, false, {}, "unknown host \"x\\x1B\" (15 to 18)", false },
+        { { "p.json", "--host", "14" }, false, {}, "unknown host \"14\" (15 to 18)", false },
+        { { "p.json", "--host", "018" }, false, {}, "unknown host \"018\" (15 to 18)", false },
+        { { "p.json", "--host", other }, false, {}, "this front end serves host " + host + "; build the host-" + other + " variant for host " + other, false },
         // An option without its value says what it needs.
         { { "p.json", "--out" }, false, {}, "--out needs a directory", false },
         { { "p.json", "--out", "" }, false, {}, "--out needs a directory", false },
@@ -534,7 +634,13 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
         { { "p.json", "--host" }, false, {}, "--host needs a host version", false },
         { {}, false, {}, "no project given (a PROJECT.json)", false },
         { { "--out", "x" }, false, {}, "no project given (a PROJECT.json)", false },
-        { { "a.json", "b.json" }, false, {}, "one project at a time: \"a.json\" and \"b.json\"", false },
+        // The first argument that is not an option is the project, whatever
+        // its name; a second one is not known.
+        { { "a.json", "b.json" }, false, {}, "unknown argument \"b.json\"", false },
+        { { "a", "b.txt" }, false, {}, "unknown argument \"b.txt\"", false },
+        { { "p.json", "-x" }, false, {}, "unknown argument \"-x\"", false },
+        { { "-p.json" }, false, {}, "unknown argument \"-p.json\"", false },
+        { { "" }, false, {}, "unknown argument \"\"", false },
         // A word echoed back is escaped and cut short.
         { { "p.json", "bad\x1b[2J" + std::string (1000, 'x') }, false, {},
           "unknown argument \"bad\\x1B[2J" + std::string (57, 'x') + "... (1007 bytes)\"", false },
@@ -555,10 +661,34 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
         EXPECT_EQ (o.commands, c.commands) << shown;
         EXPECT_EQ (o.help, c.help) << shown;
     }
+    // The project is the first argument that is neither an option nor an
+    // option's value, whatever its name; an option takes the next word as
+    // its value even where that is an option too.
+    struct Project { std::vector<std::string> args; std::string project, outDir; };
+    const Project projects[] = {
+        { { "project.txt", "--command", "tiles" }, "project.txt", "sdv-out" },
+        { { "--out", "dir", "proj" }, "proj", "dir" },
+        { { "--command", "tiles", "x.json" }, "x.json", "sdv-out" },
+        { { "--out", "--quiet", "p" }, "p", "--quiet" },
+    };
+    for (const Project& c : projects) {
+        std::vector<std::string> words = { "sdv-frontend" };
+        words.insert (words.end (), c.args.begin (), c.args.end ());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back (&w[0]);
+        FrontEnd::Options o;
+        std::string message;
+        EXPECT_TRUE (FrontEnd::ParseArguments (int (argv.size ()), argv.data (), &o, &message)) << message;
+        EXPECT_EQ (o.projectPath, c.project);
+        EXPECT_EQ (o.outDir, c.outDir);
+        EXPECT_FALSE (o.quiet);
+    }
     // The usage names every option and the exit codes.
     const std::string usage = FrontEnd::Usage ();
     for (const char* word : { "PROJECT.json", "--script", "--command", "--out", "--no-files", "--no-listing", "--quiet", "--module",
-                              "--host", "--help", "Session scripts", "Exit codes: 0", " 3 the" })
+                              "--host", "--help", "Session scripts", "Exit codes: 0", " 3 the", "plan could not draw", "ran out of",
+                              "128 plus the signal" })
         EXPECT_NE (usage.find (word), std::string::npos) << word;
 }
 
@@ -580,6 +710,63 @@ TEST (CommandLine, EchoedTextIsEscapedAndCutShort)
     std::string error;
     EXPECT_FALSE (FrontEnd::ParseSession (std::string (3 << 20, 'q') + "\n", &steps, &error));
     EXPECT_EQ (error, "line 1: unknown step \"" + std::string (64, 'q') + "... (3145728 bytes)\"");
+}
+
+// Well-formed UTF-8 is 00-7F; C2-DF 80-BF; E0 A0-BF 80-BF; E1-EC 80-BF
+// 80-BF; ED 80-9F 80-BF; EE-EF 80-BF 80-BF; F0 90-BF 80-BF 80-BF; F1-F3
+// 80-BF 80-BF 80-BF; F4 80-8F 80-BF 80-BF. Every other byte is escaped, and
+// so are the C1 controls U+0080 to U+009F, as their code points.
+TEST (CommandLine, OnlyWellFormedUtf8BeyondTheControlsIsShownAsItIs)
+{
+    struct Case { const char* bytes; const char* shown; };
+    const Case cases[] = {
+        // The first and last sequence of each form stay.
+        { "\xC2\xA0", "\xC2\xA0" }, { "\xDF\xBF", "\xDF\xBF" },
+        { "\xE0\xA0\x80", "\xE0\xA0\x80" }, { "\xE0\xBF\xBF", "\xE0\xBF\xBF" },
+        { "\xE1\x80\x80", "\xE1\x80\x80" }, { "\xEC\xBF\xBF", "\xEC\xBF\xBF" },
+        { "\xED\x80\x80", "\xED\x80\x80" }, { "\xED\x9F\xBF", "\xED\x9F\xBF" },
+        { "\xEE\x80\x80", "\xEE\x80\x80" }, { "\xEF\xBF\xBF", "\xEF\xBF\xBF" },
+        { "\xF0\x90\x80\x80", "\xF0\x90\x80\x80" }, { "\xF0\xBF\xBF\xBF", "\xF0\xBF\xBF\xBF" },
+        { "\xF1\x80\x80\x80", "\xF1\x80\x80\x80" }, { "\xF3\xBF\xBF\xBF", "\xF3\xBF\xBF\xBF" },
+        { "\xF4\x80\x80\x80", "\xF4\x80\x80\x80" }, { "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF" },
+        // The C1 controls, CSI among them, and DEL.
+        { "\xC2\x80", "\\u0080" }, { "\xC2\x85", "\\u0085" }, { "\xC2\x9B", "\\u009B" }, { "\xC2\x9F", "\\u009F" },
+        { "\x7F", "\\x7F" }, { "\x1B[31m", "\\x1B[31m" },
+        // Overlong forms.
+        { "\xC0\x80", "\\xC0\\x80" }, { "\xC1\xBF", "\\xC1\\xBF" },
+        { "\xE0\x80\x80", "\\xE0\\x80\\x80" }, { "\xE0\x9F\xBF", "\\xE0\\x9F\\xBF" },
+        { "\xF0\x80\x80\x80", "\\xF0\\x80\\x80\\x80" }, { "\xF0\x8F\xBF\xBF", "\\xF0\\x8F\\xBF\\xBF" },
+        // Surrogates.
+        { "\xED\xA0\x80", "\\xED\\xA0\\x80" }, { "\xED\xBF\xBF", "\\xED\\xBF\\xBF" },
+        // Beyond U+10FFFF, and bytes that never start a sequence.
+        { "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80" }, { "\xF5\x80\x80\x80", "\\xF5\\x80\\x80\\x80" },
+        { "\xF8\x88\x80\x80\x80", "\\xF8\\x88\\x80\\x80\\x80" }, { "\xFE\xFF", "\\xFE\\xFF" },
+        // A lone continuation byte, cut sequences, a sequence with a byte
+        // that does not continue it: the next good character still shows.
+        { "\x80", "\\x80" }, { "\xE2\x82", "\\xE2\\x82" }, { "\xF0\x9F\x98", "\\xF0\\x9F\\x98" },
+        { "\xE0\x80\xE2\x82\xAC", "\\xE0\\x80\xE2\x82\xAC" }, { "\xE2\x28\xA1", "\\xE2(\\xA1" },
+        { "x\xED\xA0\x80\xC2\x9By", "x\\xED\\xA0\\x80\\u009By" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ (Host::Shown (c.bytes), c.shown) << c.shown;
+        EXPECT_EQ (Host::ShownMessage (c.bytes), c.shown) << c.shown;
+    }
+}
+
+// A message keeps its backslashes; a line of the add-on's output is never
+// cut, however long.
+TEST (CommandLine, MessagesKeepTheirBackslashesAndLinesAreNeverCut)
+{
+    EXPECT_EQ (Host::ShownMessage ("C:\\Temp\\\x1b.json"), "C:\\Temp\\\\x1B.json");
+    EXPECT_EQ (Host::ShownMessage (std::string (5000, 'm')), std::string (4096, 'm') + "... (5000 bytes)");
+    const std::string hungarian = "Tet\xC5\x91 \\ \x1b[2J";
+    std::string line;
+    for (int i = 0; i < 1000; ++i)
+        line += hungarian;
+    std::string shown;
+    for (int i = 0; i < 1000; ++i)
+        shown += "Tet\xC5\x91 \\ \\x1B[2J";
+    EXPECT_EQ (Host::ShownLine (line), shown);
 }
 
 // ---------------------------------------------------------------- outputs
@@ -896,6 +1083,288 @@ TEST (FrontEndRun, QuietLeavesOutTheLogsButNotTheDialogProblems)
     }
 }
 
+// A step that asks the script for more than it has left is the script's
+// error (exit 2) at that step's line, not the add-on's misuse of the host.
+TEST (FrontEndRun, AScriptThatRunsOutOfInputStopsAtTheStepThatAskedForIt)
+{
+    const std::string tiled = std::string (TileScript) + "palette finalise\nselect name Vorlan_000\ndialog 32501 row 5 3\ndialog 32501 click 1\n";
+    const std::string noFoilAnswer = "select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n";
+    struct Case { const char* what; const char* project; std::string script; int exitCode; std::string error; };
+    const Case cases[] = {
+        { "a point input without a pick", "gable-roof", tiled + "command accessories\n", FrontEnd::ExitUsage,
+          "line 10 (command 32501): the command asked for a point (\"Adja meg a kiegészítő kezdőpontját!\") and the script has no pick left" },
+        { "the second point input without a pick", "gable-roof", tiled + "pick 4 1.5\ncommand accessories\ndialog 32501 row 5 3\n"
+          "dialog 32501 click 1\ncommand accessories\n", FrontEnd::ExitUsage,
+          "line 14 (command 32501): the command asked for a point (\"Adja meg a kiegészítő kezdőpontját!\") and the script has no pick left" },
+        { "each point input picked", "gable-roof", tiled + "pick 4 1.5\ncommand accessories\n", FrontEnd::ExitOk, "" },
+        // The foil warning asks (Nem, Igen); the host's own first button is no answer.
+        { "the foil warning unanswered", "mansard", noFoilAnswer, FrontEnd::ExitUsage,
+          "line 4 (command 32500): the alert \"A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírá... (183 bytes)\" "
+          "asks (Nem, Igen) and the script has no answer left" },
+        { "the foil warning answered", "mansard", "alert 1\n" + noFoilAnswer, FrontEnd::ExitOk, "" },
+        { "an answer taken by an earlier alert", "mansard", "alert 1\n" + noFoilAnswer + noFoilAnswer, FrontEnd::ExitUsage,
+          "line 9 (command 32500): the alert \"A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírá... (183 bytes)\" "
+          "asks (Nem, Igen) and the script has no answer left" },
+    };
+    fs::path dir = TempDir ("shortfall");
+    for (const Case& c : cases) {
+        FrontEnd::RunResult r;
+        testing::internal::CaptureStderr ();
+        std::string text = RunToText (std::string (SDV_EXAMPLES_DIR "/") + c.project + ".json", c.script, dir, &r);
+        std::string err = testing::internal::GetCapturedStderr ();
+        EXPECT_EQ (r.exitCode, c.exitCode) << c.what << "\n" << err;
+        EXPECT_EQ (r.session.error, c.error) << c.what;
+        EXPECT_EQ (r.session.scriptShort, !c.error.empty ()) << c.what;
+        EXPECT_EQ (text.find ("Host interface misuse"), std::string::npos) << c.what << "\n" << text;
+        if (!c.error.empty ()) {
+            EXPECT_NE (err.find ("session stopped at " + c.error), std::string::npos) << err;
+        }
+        // What the project came to is still written.
+        EXPECT_TRUE (fs::exists (r.jsonPath)) << c.what;
+    }
+}
+
+// A parameter's name that the edge-setter does not have is echoed cut, as
+// every word of the script is.
+TEST (FrontEndRun, AnUnknownParameterIsNamedCutShort)
+{
+    fs::path dir = TempDir ("param-name");
+    FrontEnd::RunResult r;
+    RunToText (SDV_EXAMPLES_DIR "/gable-roof.json", std::string (TileScript) + "setter 1 param " + std::string (150, 'n') + "\x1b 1\n", dir, &r, true);
+    const std::string cut = "): no parameter " + std::string (64, 'n') + "... (151 bytes)";
+    ASSERT_GE (r.session.error.size (), cut.size ());
+    EXPECT_EQ (r.session.error.substr (r.session.error.size () - cut.size ()), cut);
+    EXPECT_EQ (r.exitCode, FrontEnd::ExitFailed);
+}
+
+// The settings file's texts reach the listing through the add-on: escaped
+// there as anywhere else, with nothing of them raw on the terminal.
+TEST (FrontEndRun, NothingOfTheSettingsFileReachesTheTerminalRaw)
+{
+    fs::path dir = TempDir ("settings-escaped");
+    std::string ini = Slurp (SDV_EXAMPLES_DIR "/Vorlan.ini");
+    for (size_t at = ini.find ("kibuvo"); at != std::string::npos; at = ini.find ("kibuvo", at + 1))
+        ini.replace (at, 6, "ki\x1b[31mbuvo\xC2\x9B");
+    std::ofstream (dir / "own.ini", std::ios::binary) << ini;
+    nlohmann::json p = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
+    p["settings"] = "own.ini";
+    p["roofs"][0]["id"] = "R\x1b]0;x\x07";
+    std::ofstream (dir / "own.json") << p.dump ();
+    FrontEnd::RunResult r;
+    testing::internal::CaptureStderr ();
+    std::string text = RunToText ((dir / "own.json").string (), Slurp (SDV_EXAMPLES_DIR "/accessories.session"), dir, &r);
+    text += testing::internal::GetCapturedStderr ();
+    EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << text;
+    EXPECT_NE (text.find ("Vorlan_000 (roof R\\x1B]0;x\\x07, 4 edges, accessories: ki\\x1B[31mbuvo\\u009B)"), std::string::npos) << text;
+    for (size_t i = 0; i < text.size (); ++i) {
+        unsigned char c = static_cast<unsigned char> (text[i]);
+        EXPECT_TRUE (c == '\n' || (c >= 0x20 && c != 0x7F)) << "byte " << i << ": " << int (c);
+        if (c == 0xC2 && i + 1 < text.size ()) {
+            EXPECT_FALSE (static_cast<unsigned char> (text[i + 1]) >= 0x80 && static_cast<unsigned char> (text[i + 1]) <= 0x9F) << "byte " << i;
+        }
+    }
+}
+
+#if !defined(_WIN32)
+// --module takes a file of the current folder by its bare name, as every
+// other path is taken, not through the library search path.
+TEST (FrontEndRun, AModuleInTheCurrentFolderIsTakenFromThere)
+{
+    fs::path dir = TempDir ("module-here");
+    // With the temporary library the add-on reads beside its module.
+    fs::path built (Host::DefaultModulePath ());
+    fs::copy_file (built, dir / "mod.so");
+    fs::copy_file (built.parent_path () / "VorlanTmp.lib", dir / "VorlanTmp.lib");
+    fs::path before = fs::current_path ();
+    fs::current_path (dir);
+    FrontEnd::Options o;
+    o.projectPath = SDV_EXAMPLES_DIR "/gable-roof.json";
+    o.modulePath = "mod.so";
+    o.writeFiles = false;
+    o.out = nullptr;
+    testing::internal::CaptureStderr ();
+    FrontEnd::RunResult r = FrontEnd::Run (o);
+    std::string err = testing::internal::GetCapturedStderr ();
+    o.modulePath = "nosuch.so";
+    testing::internal::CaptureStderr ();
+    FrontEnd::RunResult missing = FrontEnd::Run (o);
+    std::string missingErr = testing::internal::GetCapturedStderr ();
+    fs::current_path (before);
+    EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << err;
+    EXPECT_EQ (r.session.tilingRuns, 1) << err;
+    EXPECT_EQ (missing.exitCode, FrontEnd::ExitFailed);
+    EXPECT_NE (missingErr.find ("cannot load nosuch.so: ./nosuch.so: "), std::string::npos) << missingErr;
+}
+#endif
+
+#if !defined(_WIN32)
+// ---------------------------------------------------------------- signals
+// The program stopped by a signal at a point that SDV_FRONTEND_PAUSE names,
+// on a project with a settings file (so with a temporary folder of the
+// module) whose outputs are there from an earlier run.
+class Stopped : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        dir = TempDir (std::string ("stopped.") + ::testing::UnitTest::GetInstance ()->current_test_info ()->name ());
+    }
+
+    // A fresh case: the project, its folders, and the earlier pair of the
+    // project as it was loaded (the paused run tiles it).
+    void Prepare (const std::string& name)
+    {
+        home = dir / name;
+        fs::create_directories (home / "tmp");
+        fs::create_directories (home / "out");
+        std::ofstream (home / "own.ini", std::ios::binary) << Slurp (SDV_EXAMPLES_DIR "/Vorlan.ini");
+        nlohmann::json p = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
+        p["settings"] = "own.ini";
+        std::ofstream (home / "p.json") << p.dump ();
+        int status = Run ({ "--command", "cutting-loss" }, "", {});
+        ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status << Slurp ((home / "err.txt").string ());
+        json = Slurp ((home / "out" / "p.result.json").string ());
+        svg = Slurp ((home / "out" / "p.plan.svg").string ());
+        ASSERT_NE (json.find ("\"roofs\""), std::string::npos);
+    }
+
+    // Runs the program with its temporary folder in home/tmp; once it says
+    // it paused at 'pause', sends it each signal in turn. SIGHUP is ignored
+    // when the program starts if 'hupIgnored'. Returns the wait status.
+    int Run (const std::vector<std::string>& args, const std::string& pause, const std::vector<int>& signals, bool hupIgnored = false)
+    {
+        std::vector<std::string> words = { SDV_FRONTEND, (home / "p.json").string (), "--out", (home / "out").string () };
+        words.insert (words.end (), args.begin (), args.end ());
+        std::vector<std::string> env = { "TMPDIR=" + (home / "tmp").string (), "SDV_FRONTEND_PAUSE=" + pause };
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp (*e, "TMPDIR=", 7) != 0 && std::strncmp (*e, "SDV_FRONTEND_PAUSE=", 19) != 0)
+                env.push_back (*e);
+        std::vector<char*> argv, envp;
+        for (std::string& w : words)
+            argv.push_back (&w[0]);
+        argv.push_back (nullptr);
+        for (std::string& e : env)
+            envp.push_back (&e[0]);
+        envp.push_back (nullptr);
+        std::string err = (home / "err.txt").string ();
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init (&files);
+        posix_spawn_file_actions_addopen (&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&files, 2, err.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The child starts with the three signals at their defaults, none
+        // blocked, but SIGHUP ignored where asked.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init (&attr);
+        sigset_t none, defaults;
+        sigemptyset (&none);
+        sigemptyset (&defaults);
+        sigaddset (&defaults, SIGINT);
+        sigaddset (&defaults, SIGTERM);
+        if (!hupIgnored)
+            sigaddset (&defaults, SIGHUP);
+        posix_spawnattr_setsigmask (&attr, &none);
+        posix_spawnattr_setsigdefault (&attr, &defaults);
+        posix_spawnattr_setflags (&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        struct sigaction ignore = {}, before = {};
+        ignore.sa_handler = SIG_IGN;
+        if (hupIgnored)
+            sigaction (SIGHUP, &ignore, &before);
+        pid_t pid = 0;
+        int spawned = posix_spawn (&pid, argv[0], &files, &attr, argv.data (), envp.data ());
+        if (hupIgnored)
+            sigaction (SIGHUP, &before, nullptr);
+        posix_spawn_file_actions_destroy (&files);
+        posix_spawnattr_destroy (&attr);
+        if (spawned != 0) {
+            ADD_FAILURE () << "cannot start " << argv[0] << ": " << std::strerror (spawned);
+            return -1;
+        }
+        int status = 0;
+        if (!pause.empty ()) {
+            const std::string said = "paused at " + pause + "\n";
+            bool paused = false;
+            for (int i = 0; i < 3000 && !paused; ++i) {
+                paused = Slurp (err).find (said) != std::string::npos;
+                if (!paused && waitpid (pid, &status, WNOHANG) == pid) {
+                    ADD_FAILURE () << "ended before it paused at " << pause << ":\n" << Slurp (err);
+                    return status;
+                }
+                if (!paused)
+                    usleep (10000);
+            }
+            EXPECT_TRUE (paused) << Slurp (err);
+            for (int sig : signals) {
+                kill (pid, sig);
+                usleep (100000);
+            }
+        }
+        waitpid (pid, &status, 0);
+        return status;
+    }
+
+    // The temporary folder is gone, and the outputs are the earlier pair
+    // with no other file beside them.
+    void ExpectTheEarlierPairAndNoTemporaryFolder ()
+    {
+        std::vector<std::string> left, outputs;
+        for (const fs::directory_entry& e : fs::directory_iterator (home / "tmp"))
+            left.push_back (e.path ().filename ().string ());
+        EXPECT_EQ (left, std::vector<std::string> ());
+        for (const fs::directory_entry& e : fs::directory_iterator (home / "out"))
+            outputs.push_back (e.path ().filename ().string ());
+        std::sort (outputs.begin (), outputs.end ());
+        EXPECT_EQ (outputs, (std::vector<std::string> { "p.plan.svg", "p.result.json" }));
+        EXPECT_TRUE (Slurp ((home / "out" / "p.result.json").string ()) == json) << "the earlier result file changed";
+        EXPECT_TRUE (Slurp ((home / "out" / "p.plan.svg").string ()) == svg) << "the earlier plan changed";
+    }
+
+    fs::path    dir, home;
+    std::string json, svg;
+};
+
+TEST_F (Stopped, ASignalLeavesNoTemporaryFolderAndTheEarlierOutputsWhole)
+{
+    struct Case { const char* pause; int sig; const char* name; };
+    const Case cases[] = {
+        { "session", SIGTERM, "SIGTERM" },          // the module loaded from its temporary folder
+        { "session", SIGINT, "SIGINT" },
+        { "writing", SIGINT, "SIGINT" },            // the new outputs written beside the earlier ones
+        { "writing", SIGHUP, "SIGHUP" },
+        { "renaming", SIGTERM, "SIGTERM" },         // the first output replaced, the second not yet
+        { "renaming", SIGHUP, "SIGHUP" },
+    };
+    for (const Case& c : cases) {
+        std::string name = std::string (c.pause) + "-" + c.name;
+        SCOPED_TRACE (name);
+        Prepare (name);
+        int status = Run ({}, c.pause, { c.sig });
+        EXPECT_TRUE (WIFEXITED (status)) << status;
+        EXPECT_EQ (WEXITSTATUS (status), 128 + c.sig);
+        EXPECT_NE (Slurp ((home / "err.txt").string ()).find (std::string ("sdv-frontend: stopped by ") + c.name + "\n"), std::string::npos)
+            << Slurp ((home / "err.txt").string ());
+        ExpectTheEarlierPairAndNoTemporaryFolder ();
+    }
+}
+
+TEST_F (Stopped, ASignalIgnoredWhenTheProgramStartsStaysIgnored)
+{
+    // As under nohup: the hang-up passes, the termination that follows stops it.
+    Prepare ("nohup");
+    int status = Run ({}, "session", { SIGHUP, SIGTERM }, true);
+    EXPECT_TRUE (WIFEXITED (status)) << status;
+    EXPECT_EQ (WEXITSTATUS (status), 128 + SIGTERM);
+    ExpectTheEarlierPairAndNoTemporaryFolder ();
+}
+
+TEST_F (Stopped, ARunThatIsNotStoppedLeavesNoTemporaryFolderEither)
+{
+    Prepare ("whole");
+    int status = Run ({}, "", {});
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status << Slurp ((home / "err.txt").string ());
+    EXPECT_TRUE (fs::is_empty (home / "tmp"));
+    EXPECT_NE (Slurp ((home / "out" / "p.result.json").string ()), json);
+}
+#endif
+
 // ---------------------------------------------------------------- exit 3
 // The module as the front end loads it, for sessions run step by step.
 class WithModule : public ::testing::Test {
@@ -966,6 +1435,38 @@ TEST_F (WithModule, OnlyATilingThatShowsAndChangesNothingCountsAsNoTiling)
             EXPECT_EQ (r.silentTilingFailures, std::vector<std::string> { std::string (c.fault) + " answered APIERR_GENERAL" });
         }
     }
+}
+
+// Built-in steps are named by where they come from; an alert with a single
+// button needs no answer.
+TEST_F (WithModule, AShortfallOfABuiltInSessionNamesItsOrigin)
+{
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE (FrontEnd::ParseSession (std::string (TileScript) + "palette finalise\nselect name Vorlan_000\ndialog 32501 row 5 3\n"
+                                         "dialog 32501 click 1\ncommand accessories\n", &steps, &error)) << error;
+    for (Step& s : steps)
+        s.line = 0;
+    FrontEnd::SessionResult r = FrontEnd::RunSession (steps, nullptr, nullptr, "the --command session");
+    EXPECT_FALSE (r.ok);
+    EXPECT_TRUE (r.scriptShort);
+    const std::string named = "the --command session (command 32501): the command asked for a point (";
+    EXPECT_EQ (r.error.compare (0, named.size (), named), 0) << r.error;
+    EXPECT_TRUE (Host::St ().errors.empty ());
+}
+
+TEST_F (WithModule, AnAlertOfOneButtonNeedsNoAnswer)
+{
+    // The edge-setter part cannot be found: the tiling says so in an alert
+    // with its one button.
+    Host::FailOn ("ACAPI_LibPart_Search", 1, APIERR_GENERAL);
+    size_t before = DGTest::Alerts ().size ();
+    FrontEnd::SessionResult r = Play ("select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n");
+    EXPECT_TRUE (r.ok) << r.error;
+    ASSERT_GT (DGTest::Alerts ().size (), before);
+    const DGTest::AlertRecord& a = DGTest::Alerts ().back ();
+    EXPECT_FALSE (a.button1.empty ());
+    EXPECT_TRUE (a.button2.empty () && a.button3.empty ()) << a.button2;
 }
 
 TEST (FrontEndRun, ModifyingTiledObjectsAndTheFaultyRoofDialogAreWorkNotSilence)

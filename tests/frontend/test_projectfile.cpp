@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -148,6 +152,334 @@ TEST_F (ProjectFile, AValueTheHostCouldNotHoldIsRefusedWithItsKeyAndElement)
         // Nothing of a refused file is added.
         EXPECT_TRUE (Host::St ().project.elements.empty ());
         EXPECT_TRUE (Host::St ().project.stories.empty ());
+    }
+}
+
+// A level ring of n corners round (0, 0) at z 3.
+std::string Circle (int n, double radius)
+{
+    std::string ring = "[ [ ";
+    for (int k = 0; k < n; ++k)
+        ring += (k == 0 ? "[" : ", [") + std::to_string (radius * std::cos (2 * 3.14159265358979 * k / n)) + ", " +
+                std::to_string (radius * std::sin (2 * 3.14159265358979 * k / n)) + ", 3]";
+    return ring + " ] ]";
+}
+
+// Rings the host could not hold, each refused with the ring's key (the
+// point's where one point is the cause) and the reason.
+TEST_F (ProjectFile, ARingTheHostCouldNotHoldIsRefusedWithItsKeyAndReason)
+{
+    struct Case { std::string contours, error; };
+    auto roofOf = [] (const std::string& contours) { return "{ \"roofs\": [ { \"planes\": [ { \"contours\": " + contours + " } ] } ] }"; };
+    // Level at z 3, and the gable's front plane (z = 3 + y / 2).
+    const std::string level = "[ [0, 0, 3], [10, 0, 3], [10, 4, 3], [0, 4, 3] ]", gable = "[ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5] ]";
+    const std::string gapOf = " (corners must be 0.05 m apart)", edgeGap = " seen from above (a corner must be 0.05 m from the edges it does not end)";
+    const std::string c0 = "roofs[0].planes[0].contours[0]", c1 = "roofs[0].planes[0].contours[1]", c2 = "roofs[0].planes[0].contours[2]";
+    const Case cases[] = {
+        // No area: in one point, on one line (a closing repeat is no point of its own).
+        { "[ [ [0, 0, 3], [10, 0, 3], [20, 0, 3] ] ]", c0 + ": its points lie on one line (all within 0.05 m of the line through points 0 and 1)" },
+        { "[ [ [0, 0, 3], [10, 0, 3], [0, 0, 3] ] ]", c0 + ": its points lie on one line (all within 0.05 m of the line through points 0 and 1)" },
+        { "[ [ [1, 1, 3], [1, 1, 3], [1, 1, 3] ] ]", c0 + ": its points lie in one point (all within 0.05 m of point 0)" },
+        { "[ [ [0, 0, 3], [10, 0, 3], [20, 0.04, 3], [10, 0.01, 3] ] ]",
+          c0 + ": its points lie on one line (all within 0.05 m of the line through points 0 and 2)" },
+        { "[ " + level + ", [ [2, 2, 3], [2, 2, 5], [2, 2, 4] ] ]", c1 + ": its points lie on one line (all within 0.05 m of the line through points 0 and 1)" },
+        // So small that the add-on's tolerances merge its corners.
+        { "[ [ [0, 0, 3], [0.03, 0, 3], [0, 0.03, 3] ] ]", c0 + ": its points lie in one point (all within 0.05 m of point 0)" },
+        // Too small or too flat for the add-on to find its slope at a corner.
+        { "[ [ [0, 0, 3], [0.12, 0, 3], [0, 0.12, 3] ] ]", c0 + ": is too small or too flat for the add-on to take its slope from: "
+                                                               "no corner after its first spans a triangle of 0.01 square metres with its two neighbours "
+                                                               "(the largest spans 0.007)" },
+        { Circle (40, 0.5), c0 + ": is too small or too flat for the add-on to take its slope from: no corner after its first spans a triangle "
+                                 "of 0.01 square metres with its two neighbours (the largest spans less than 0.001)" },
+        // Crossing, touching or doubling back on itself.
+        { "[ [ [0, 0, 3], [10, 4, 3], [10, 0, 3], [0, 4, 3] ] ]", c0 + ": crosses or touches itself" },
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [5, 0, 3], [0, 4, 3] ] ]", c0 + ": crosses or touches itself" },
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [10, 8, 3], [10, 6, 3], [0, 4, 3] ] ]", c0 + ": doubles back on itself (a spike)" },
+        // Vertical or nearly so: no area seen from above.
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 0, 5], [0, 0, 5] ] ]", c0 + ": is vertical: no area seen from above" },
+        { "[ [ [0, 0, 0], [10, 0, 0], [10, 0.1, 11.46], [0, 0.1, 11.46] ] ]",
+          c0 + ": is 89.50 degrees steep: a roof plane may be at most 89 degrees steep, to have area seen from above" },
+        // Points off the plane: the outer ring's own, an opening's.
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5.6] ] ]",
+          c0 + "[3]: 0.6 m above the plane through points 0, 1 and 2 of the outer ring (a plane's points may be at most 0.001 m off it)" },
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [5, 4, 4.998], [0, 4, 5] ] ]",
+          c0 + "[3]: 0.002 m below the plane through points 0, 1 and 2 of the outer ring (a plane's points may be at most 0.001 m off it)" },
+        { "[ " + gable + ", [ [3, 1, 3.5], [3, 2.5, 4.25], [5, 2.5, 4.25], [5, 1, 2.9] ] ]",
+          c1 + "[3]: 0.6 m below the plane of the outer ring (a plane's points may be at most 0.001 m off it)" },
+        { "[ " + gable + ", [ [3, 1, 3.5], [3, 1, 4.5], [5, 1, 4.5], [5, 1, 3.5] ] ]",
+          c1 + "[1]: 1 m above the plane of the outer ring (a plane's points may be at most 0.001 m off it)" },
+        // Openings outside, across, around the outer ring or each other.
+        { "[ " + level + ", [ [12, 1, 3], [12, 2, 3], [13, 2, 3], [13, 1, 3] ] ]", c1 + ": lies outside the outer ring" },
+        { "[ " + level + ", [ [9, 1, 3], [9, 2, 3], [11, 2, 3], [11, 1, 3] ] ]", c1 + ": crosses the outer ring" },
+        { "[ " + level + ", [ [-1, -1, 3], [-1, 5, 3], [11, 5, 3], [11, -1, 3] ] ]", c1 + ": holds the outer ring within it" },
+        { "[ " + level + ", [ [3, 1, 3], [3, 2, 3], [5, 2, 3], [5, 1, 3] ], [ [4, 1.5, 3], [4, 3, 3], [6, 3, 3], [6, 1.5, 3] ] ]",
+          c2 + ": overlaps contours[1]" },
+        { "[ " + level + ", [ [3, 1, 3], [3, 3, 3], [6, 3, 3], [6, 1, 3] ], [ [4, 1.5, 3], [4, 2, 3], [5, 2, 3], [5, 1.5, 3] ] ]",
+          c2 + ": lies within contours[1]" },
+        { "[ " + level + ", [ [4, 1.5, 3], [4, 2, 3], [5, 2, 3], [5, 1.5, 3] ], [ [3, 1, 3], [3, 3, 3], [6, 3, 3], [6, 1, 3] ] ]",
+          c2 + ": holds contours[1] within it" },
+        // Corners the add-on's tolerances would merge, or take as lying on an edge.
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 0.02, 3], [10, 4, 3], [0, 4, 3] ] ]", c0 + ": points 1 and 2 are 0.02 m apart seen from above" + gapOf },
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [5, 0.03, 3], [0, 4, 3] ] ]",
+          c0 + ": point 3 is 0.03 m from the edge from point 0 to point 1" + edgeGap },
+        { "[ " + level + ", [ [3, 0, 3], [3, 2, 3], [5, 2, 3], [5, 1, 3] ] ]",
+          c1 + ": point 0 is 0 m from the edge from point 0 to point 1 of contours[0]" + edgeGap },
+        { "[ " + level + ", [ [3, 1, 3], [3, 2, 3], [5, 2, 3], [5, 1, 3] ], [ [5.03, 1, 3], [5.03, 2, 3], [6, 2, 3], [6, 1, 3] ] ]",
+          c2 + ": point 0 and point 3 of contours[1] are 0.03 m apart seen from above" + gapOf },
+        { "[ " + level + ", [ [0, 0, 3], [4, 1, 3], [6, 1, 3] ] ]", c1 + ": point 0 and point 0 of contours[0] coincide seen from above" + gapOf },
+        { "[ [ [0, 0, 3], [30, 0, 3], [30, 8, 7], [0, 8, 7] ], [ [14, 0.1, 3.05], [14, 2, 4], [15, 2, 4], [15, 0.1, 3.05] ] ]",
+          c1 + ": point 0 lies within 0.5 degrees of the line of the edge from point 0 to point 1 of contours[0] seen from both its ends, "
+               "and an edge of its own runs along it (the add-on would take the corner as lying on that edge)" },
+    };
+    for (const Case& c : cases) {
+        std::string json = roofOf (c.contours), path = Write (json), error;
+        EXPECT_FALSE (Host::LoadProject (path, &error)) << json;
+        EXPECT_EQ (error, path + ": " + c.error) << json;
+        EXPECT_TRUE (Host::St ().project.elements.empty ());
+    }
+
+    // Walls' and fills' outlines, in plan, either way round.
+    const Case outlines[] = {
+        { "{ \"walls\": [ { \"outline\": [ [0, 0], [5, 0], [10, 0] ] } ] }",
+          "walls[0].outline: its points lie on one line (all within 0.05 m of the line through points 0 and 1)" },
+        { "{ \"fills\": [ { \"outline\": [ [2, 2], [2, 2.01], [2.01, 2], [2, 2] ] } ] }", "fills[0].outline: its points lie in one point (all within 0.05 m of point 0)" },
+        { "{ \"fills\": [ { \"outline\": [ [0, 0], [0, 4], [10, 0], [10, 4] ] } ] }", "fills[0].outline: crosses or touches itself" },
+        { "{ \"walls\": [ { \"outline\": [ [0, 0], [0, 0.3], [10, 0.3], [12, 0.3], [11, 0.3], [10, 0], [0, 0] ] } ] }",
+          "walls[0].outline: doubles back on itself (a spike)" },
+        { "{ \"walls\": [ { \"outline\": [ [0, 0], [10, 0], [10, 0.3], [5, 0.01], [0, 0.3] ] } ] }",
+          "walls[0].outline: point 3 is 0.01 m from the edge from point 0 to point 1" + edgeGap },
+        { "{ \"fills\": [ { \"outline\": [ [0, 0], [4, 0], [4.04, 0], [4, 4] ] } ] }", "fills[0].outline: points 1 and 2 are 0.04 m apart seen from above" + gapOf },
+    };
+    for (const Case& c : outlines) {
+        std::string path = Write (c.contours), error;
+        EXPECT_FALSE (Host::LoadProject (path, &error)) << c.contours;
+        EXPECT_EQ (error, path + ": " + c.error) << c.contours;
+        EXPECT_TRUE (Host::St ().project.elements.empty ());
+    }
+}
+
+// Just within each bound: loaded.
+TEST_F (ProjectFile, RingsWithinTheBoundsLoad)
+{
+    const char* const projects[] = {
+        // Corners 0.06 m apart, a corner 0.06 m from an edge.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10.06, 0, 3], [10, 4, 3], [5, 0.06, 3], [0, 4, 3] ] ] } ] } ] })",
+        // A point 0.0009 m off the plane, a plane 88.9 degrees steep.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [5, 4, 4.9991], [0, 4, 5] ] ] },
+                                      { "contours": [ [ [0, 10, 0], [10, 10, 0], [10, 10.2, 10.4], [0, 10.2, 10.4] ] ] } ] } ] })",
+        // An opening 0.06 m inside its outer ring, another 0.06 m beside it.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [0, 4, 3] ],
+                                                     [ [0.06, 1, 3], [0.06, 2, 3], [2, 2, 3], [2, 1, 3] ],
+                                                     [ [2.06, 1, 3], [2.06, 2, 3], [3, 2, 3], [3, 1, 3] ] ] } ] } ] })",
+        // An opening's edge along the eave, far enough from its line.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [30, 0, 3], [30, 8, 7], [0, 8, 7] ],
+                                                     [ [14, 0.2, 3.1], [14, 2, 4], [15, 2, 4], [15, 0.2, 3.1] ] ] } ] } ] })",
+        // Walls and fills either way round, closed or not.
+        R"({ "walls": [ { "outline": [ [0, 0], [10, 0], [10, -0.3], [0, -0.3], [0, 0] ] }, { "outline": [ [0, 8], [0, 8.3], [10, 8.3], [10, 8] ] } ],
+            "fills": [ { "outline": [ [3, 1], [5, 1], [5, 2.5], [3, 2.5], [3, 1] ] } ] })",
+    };
+    for (const char* p : projects) {
+        Host::Reset ();
+        std::string error;
+        EXPECT_TRUE (Host::LoadProject (Write (p), &error)) << error << "\n" << p;
+    }
+}
+
+std::vector<API_Coord3D> Points (std::initializer_list<API_Coord3D> points)
+{
+    return std::vector<API_Coord3D> (points);
+}
+
+bool Same (const std::vector<API_Coord3D>& a, const std::vector<API_Coord3D>& b)
+{
+    return a.size () == b.size () && std::equal (a.begin (), a.end (), b.begin (), [] (const API_Coord3D& p, const API_Coord3D& q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z;
+    });
+}
+
+// A roof plane's outer ring counter-clockwise seen from above, its openings
+// clockwise, whichever way they were written: a ring the other way round
+// reversed as a list, a closing repeat kept. Walls and fills keep their outlines as written.
+TEST_F (ProjectFile, ARoofPlanesRingsTakeTheHostsDirectionReversedAsLists)
+{
+    std::string error;
+    ASSERT_TRUE (Host::LoadProject (Write (R"({ "roofs": [ { "planes": [
+        { "contours": [ [ [0, 0, 3], [0, 4, 5], [10, 4, 5], [10, 0, 3] ], [ [3, 1, 3.5], [5, 1, 3.5], [5, 2.5, 4.25], [3, 2.5, 4.25] ] ] },
+        { "contours": [ [ [0, 4, 5], [0, 8, 3], [10, 8, 3], [10, 4, 5], [0, 4, 5] ] ] },
+        { "contours": [ [ [20, 0, 3], [30, 0, 3], [30, 4, 3], [20, 4, 3] ], [ [22, 1, 3], [22, 2, 3], [24, 2, 3], [24, 1, 3], [22, 1, 3] ] ] } ] } ],
+        "walls": [ { "outline": [ [0, 0], [0, -0.3], [10, -0.3], [10, 0] ] } ],
+        "fills": [ { "outline": [ [3, 1], [5, 1], [5, 2.5], [3, 2.5], [3, 1] ] } ] })"), &error)) << error;
+    const Host::Project& p = Host::St ().project;
+    ASSERT_EQ (p.elements.size (), 3u);
+    const std::vector<Host::RoofTopPlane>& planes = p.elements[0].topPlanes;
+    ASSERT_EQ (planes.size (), 3u);
+    EXPECT_TRUE (Same (planes[0].contours[0], Points ({ { 10, 0, 3 }, { 10, 4, 5 }, { 0, 4, 5 }, { 0, 0, 3 } })));
+    EXPECT_TRUE (Same (planes[0].contours[1], Points ({ { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, { 5, 1, 3.5 }, { 3, 1, 3.5 } })));
+    EXPECT_TRUE (Same (planes[1].contours[0], Points ({ { 0, 4, 5 }, { 10, 4, 5 }, { 10, 8, 3 }, { 0, 8, 3 }, { 0, 4, 5 } })));
+    // Already the host's way round: as written.
+    EXPECT_TRUE (Same (planes[2].contours[0], Points ({ { 20, 0, 3 }, { 30, 0, 3 }, { 30, 4, 3 }, { 20, 4, 3 } })));
+    EXPECT_TRUE (Same (planes[2].contours[1], Points ({ { 22, 1, 3 }, { 22, 2, 3 }, { 24, 2, 3 }, { 24, 1, 3 }, { 22, 1, 3 } })));
+    ASSERT_EQ (p.elements[1].outline.size (), 4u);
+    EXPECT_EQ (p.elements[1].outline[1].y, -0.3);
+    ASSERT_EQ (p.elements[2].outline.size (), 5u);
+    EXPECT_EQ (p.elements[2].outline[1].x, 5.0);
+}
+
+// The gable example: a project with its two planes' rings as given.
+std::string Gable (const std::string& front, const std::string& back = "[ [0, 4, 5], [10, 4, 5], [10, 8, 3], [0, 8, 3] ]")
+{
+    return R"({ "stories": [ { "index": 0, "level": 0.0, "name": "Földszint" } ], "layers": [ { "index": 5, "name": "Tető" } ],
+        "materials": [ { "index": 1, "name": "Cserép" }, { "index": 2, "name": "Fa" }, { "index": 3, "name": "Vakolat" } ],
+        "buildingMaterials": [ { "index": 1, "name": "Fa szerkezet", "surfaceMaterial": 2 } ],
+        "roofs": [ { "id": "NYEREG-1", "layer": 5, "thickness": 0.3, "structure": 0, "buildingMaterial": 1,
+                     "top": { "material": 1, "override": true }, "side": { "material": 2, "override": false },
+                     "bottom": { "material": 3, "override": false },
+                     "planes": [ { "contours": [ )" + front + R"( ] }, { "contours": [ )" + back + R"( ] } ] } ] })";
+}
+
+// What a run prints (but its first line, which names the project, and the
+// last, which names the files) and its result file (but its GUIDs).
+struct Tiled {
+    int            exitCode;
+    std::string    printed;
+    nlohmann::json result;
+};
+
+Tiled TileProject (const std::string& project, const std::filesystem::path& out)
+{
+    FrontEnd::Options o;
+    o.projectPath = project;
+    o.outDir = out.string ();
+    o.quiet = true;
+    std::string listing = (out.parent_path () / (out.filename ().string () + ".txt")).string ();
+    o.out = std::fopen (listing.c_str (), "wb");
+    Tiled t;
+    t.exitCode = FrontEnd::Run (o).exitCode;
+    std::fclose (o.out);
+    t.printed = Slurp (listing);
+    t.printed = t.printed.substr (t.printed.find ('\n') + 1);
+    t.printed = t.printed.substr (0, t.printed.rfind ("Wrote "));
+    std::string json = Slurp ((out / (fs::path (project).stem ().string () + ".result.json")).string ());
+    t.result = json.empty () ? nlohmann::json () : nlohmann::json::parse (json);
+    for (const char* kind : { "roofs", "walls", "fills", "objects" })
+        if (t.result.contains (kind))
+            for (nlohmann::json& e : t.result[kind])
+                e.erase ("guid");
+    return t;
+}
+
+// A ring written the other way round tiles as the host's ring does: the
+// example's list reversed, or closed and written backwards from the same
+// first point, exactly as the example; open and written backwards from the
+// same first point, as the example's ring started at its last point.
+TEST_F (ProjectFile, ARingWrittenTheOtherWayTilesAsTheHostsRingDoes)
+{
+    struct Case { const char* written; const char* hosts; const char* firstEdge; };
+    const Case cases[] = {
+        { "[ [0, 4, 5], [10, 4, 5], [10, 0, 3], [0, 0, 3] ]", "[ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5] ]", "(0.00, 0.00) - (10.00, 0.00)  11 eaves" },
+        { "[ [0, 0, 3], [0, 4, 5], [10, 4, 5], [10, 0, 3] ]", "[ [10, 0, 3], [10, 4, 5], [0, 4, 5], [0, 0, 3] ]", "(10.00, 0.00) - (10.00, 4.00)  21 verge" },
+        { "[ [0, 0, 3], [0, 4, 5], [10, 4, 5], [10, 0, 3], [0, 0, 3] ]", "[ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5], [0, 0, 3] ]",
+          "(0.00, 0.00) - (10.00, 0.00)  11 eaves" },
+    };
+    for (const Case& c : cases) {
+        Tiled written = TileProject (Write (Gable (c.written), "gable.json"), dir / "written");
+        Tiled hosts = TileProject (Write (Gable (c.hosts), "gable.json"), dir / "hosts");
+        EXPECT_EQ (written.exitCode, FrontEnd::ExitOk) << c.written;
+        EXPECT_EQ (written.printed, hosts.printed) << c.written;
+        EXPECT_NE (written.printed.find (std::string ("Vorlan_000 (roof NYEREG-1, 4 edges):\n     1  ") + c.firstEdge + "\n"), std::string::npos)
+            << written.printed;
+        EXPECT_EQ (written.result, hosts.result) << c.written;
+        EXPECT_EQ (written.result["objects"].size (), 3u) << c.written;
+    }
+    // An opening written the way of its outer ring keeps its four edges.
+    Tiled window = TileProject (Write (Gable ("[ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5] ], [ [3, 1, 3.5], [5, 1, 3.5], [5, 2.5, 4.25], [3, 2.5, 4.25] ]"),
+                                       "window.json"), dir / "window");
+    EXPECT_EQ (window.exitCode, FrontEnd::ExitOk);
+    EXPECT_NE (window.printed.find ("Vorlan_000 (roof NYEREG-1, 8 edges)"), std::string::npos) << window.printed;
+}
+
+// The front end refuses a ring the host could not hold: exit 1, the key and
+// the reason, and no file written.
+TEST_F (ProjectFile, ARefusedRingEndsTheRunBeforeAnythingIsWritten)
+{
+    FrontEnd::Options o;
+    o.projectPath = Write (Gable ("[ [0, 0, 3], [10, 0, 3], [20, 0, 3] ]"), "line.json");
+    o.outDir = (dir / "out").string ();
+    o.out = nullptr;
+    testing::internal::CaptureStderr ();
+    FrontEnd::RunResult r = FrontEnd::Run (o);
+    std::string err = testing::internal::GetCapturedStderr ();
+    EXPECT_EQ (r.exitCode, FrontEnd::ExitFailed);
+    EXPECT_EQ (err, o.projectPath + ": roofs[0].planes[0].contours[0]: its points lie on one line (all within 0.05 m of the line through points 0 and 1)\n");
+    EXPECT_EQ (r.session.tilingRuns, 0);
+    EXPECT_FALSE (fs::exists (dir / "out" / "line.result.json"));
+    EXPECT_FALSE (fs::exists (dir / "out" / "line.plan.svg"));
+}
+
+TEST_F (ProjectFile, AKeyGivenTwiceIsRefusedWithItsPath)
+{
+    struct Case { const char* json; const char* error; };
+    const Case cases[] = {
+        { R"({ "activeStory": 1, "activeStory": 0 })", "activeStory: given twice" },
+        { R"({ "roofs": [ { "story": 0, "planes": [ ], "story": 0 } ] })", "roofs[0].story: given twice" },
+        { R"({ "roofs": [ { "planes": [ ] }, { "planes": [ { "contours": [ ], "contours": [ ] } ] } ] })", "roofs[1].planes[0].contours: given twice" },
+        { R"({ "objects": [ [ 1, [ ], { "x": 1, "x": 2 } ] ] })", "objects[0][2].x: given twice" },
+        // The same key in other words, shown as the file gives keys.
+        { R"({ "a\u0001": 1, "a\u0001": 2 })", "\"a\\u0001\": given twice" },
+        { R"({ "layers": [ ], "lay\u0065rs": [ ] })", "layers: given twice" },
+    };
+    for (const Case& c : cases) {
+        std::string path = Write (c.json), error;
+        EXPECT_FALSE (Host::LoadProject (path, &error)) << c.json;
+        EXPECT_EQ (error, path + ": " + c.error);
+    }
+    // The same key in different objects is no repeat.
+    std::string error;
+    EXPECT_TRUE (Host::LoadProject (Write (R"({ "stories": [ { "index": 0, "name": "a" }, { "index": 1, "name": "b" } ], "roofs": [ ] })"), &error))
+        << error;
+}
+
+TEST_F (ProjectFile, OneLeadingByteOrderMarkIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string error;
+    ASSERT_TRUE (Host::LoadProject (Write (bom + "{ \"roofs\": [ " + Roof + " ] }"), &error)) << error;
+    EXPECT_EQ (Host::St ().project.elements.size (), 1u);
+    Host::Reset ();
+    std::string path = Write (bom + bom + "{ }");
+    EXPECT_FALSE (Host::LoadProject (path, &error));
+    EXPECT_EQ (error, path + ": line 1, column 1: syntax error: a second byte-order mark");
+    // The mark is no column of its own.
+    path = Write (bom + "{ \"roofs\": }");
+    EXPECT_FALSE (Host::LoadProject (path, &error));
+    EXPECT_EQ (error, path + ": line 1, column 12: syntax error: '}' where a value belongs");
+}
+
+TEST_F (ProjectFile, ASyntaxErrorIsShownWithItsLineColumnAndReason)
+{
+    struct Case { std::string json, error; };
+    const Case cases[] = {
+        { "{ \"a\": 1, }", "line 1, column 11: syntax error: '}' where a key in double quotes belongs" },
+        { "{\n  \"roofs\" [ ] }", "line 2, column 11: syntax error: '[' where ':' after a key belongs" },
+        { "{ \"roofs\": [ 1 2 ] }", "line 1, column 16: syntax error: a number where ',' or ']' belongs" },
+        { "{ \"roofs\": [ ] ]", "line 1, column 16: syntax error: ']' where ',' or '}' belongs" },
+        { "{ \"roofs\": [ ]", "line 1, column 15: syntax error: the end of the file where ',' or '}' belongs" },
+        { "", "line 1, column 1: syntax error: the end of the file where a value belongs" },
+        { "{ } { }", "line 1, column 5: syntax error: more after the project's value" },
+        { "{ \"a\": tru }", "line 1, column 11: syntax error: a word that is not true, false or null" },
+        { "{ \"a\": -x }", "line 1, column 9: syntax error: a malformed number" },
+        { "{ \"a\": \"b }", "line 1, column 12: syntax error: a text without its closing quote" },
+        { "{ \"a\": \"b\nc\" }", "line 1, column 10: syntax error: a control character in a text (write it as an escape)" },
+        { "{ \"a\": \"\\q\" }", "line 1, column 10: syntax error: a malformed escape in a text" },
+        { "{ \"a\": \"\xFF\" }", "line 1, column 9: syntax error: a byte that is not UTF-8 in a text" },
+        // Columns count characters, not bytes.
+        { "{ \"tető\": \"ő\" x }", "line 1, column 15: syntax error: a word that is not true, false or null" },
+    };
+    for (const Case& c : cases) {
+        std::string path = Write (c.json), error;
+        EXPECT_FALSE (Host::LoadProject (path, &error)) << c.json;
+        EXPECT_EQ (error, path + ": " + c.error) << c.json;
+        EXPECT_EQ (error.find ("json.exception"), std::string::npos) << error;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -204,6 +205,23 @@ TEST_F (Model, AChangedShapeIsBuiltAgain)
     OpenFirstBody (other);
     EXPECT_DOUBLE_EQ (FirstVertexX (), 10.0);
     EXPECT_EQ (Host::St ().builtRoofModels, built);
+}
+
+// A ring handed over clockwise is built counter-clockwise: its list read
+// backwards, every corner once.
+TEST_F (Model, AClockwiseRingIsBuiltReadBackwards)
+{
+    Ring clockwise = Slope (0);
+    std::reverse (clockwise.begin (), clockwise.end ());
+    OpenFirstBody (Roof ({ Plane (clockwise) }));
+    const Ring want = Slope (0);
+    for (Int32 k = 0; k < 4; ++k) {
+        Component3D v;
+        ASSERT_EQ (Component (Comp3D_Vertex, k + 1, &v), NoError);
+        EXPECT_EQ (v.x, want[size_t (k)].x) << "vertex " << k + 1;
+        EXPECT_EQ (v.y, want[size_t (k)].y) << "vertex " << k + 1;
+        EXPECT_EQ (v.z, want[size_t (k)].z) << "vertex " << k + 1;
+    }
 }
 
 TEST_F (Model, IndicesOutsideTheOpenBodyAreBadIndices)

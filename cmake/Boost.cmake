@@ -1,0 +1,23 @@
+# Boost's headers (Debian libboost-dev; header-only here: Boost.Geometry) as
+# the interface target sdv::boost. A MinGW build gets a folder of its own
+# that holds only a link named boost to the system's Boost headers, so that
+# the cross compiler sees no other header of the build machine.
+if(CMAKE_CROSSCOMPILING)
+    find_path(SDV_BOOST_ROOT boost/geometry.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+else()
+    find_path(SDV_BOOST_ROOT boost/geometry.hpp)
+endif()
+if(NOT SDV_BOOST_ROOT)
+    message(FATAL_ERROR "Boost.Geometry's headers not found (scripts/deps.sh installs libboost-dev)")
+endif()
+add_library(sdv_boost INTERFACE)
+add_library(sdv::boost ALIAS sdv_boost)
+if(CMAKE_CROSSCOMPILING)
+    set(SDV_BOOST_INCLUDE ${CMAKE_BINARY_DIR}/boost-include)
+    file(MAKE_DIRECTORY ${SDV_BOOST_INCLUDE})
+    file(CREATE_LINK ${SDV_BOOST_ROOT}/boost ${SDV_BOOST_INCLUDE}/boost SYMBOLIC)
+else()
+    set(SDV_BOOST_INCLUDE ${SDV_BOOST_ROOT})
+endif()
+# As system headers: their warnings are not ours to make errors of.
+target_include_directories(sdv_boost SYSTEM INTERFACE ${SDV_BOOST_INCLUDE})

@@ -1,0 +1,66 @@
+// The rings a project gives, as the host could hold them: a roof plane's
+// contours (its outer ring, then its openings, in 3D) and a wall's or fill's
+// plan outline. The add-on reads a roof plane accepted here with one edge
+// per side of its rings and finite values: its corners stay well apart from
+// each other and from the edges, beyond the add-on's own tolerances for
+// points it takes as one (a hundredth of a metre per coordinate) or as
+// lying on an edge, and its plane has a slope the add-on can find.
+#ifndef RINGS_HPP
+#define RINGS_HPP
+
+#include "APIdefs.hpp"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+// Seen from above, no two corners of a plane or outline are closer than
+// this, nor a corner to an edge it does not end: five times the add-on's
+// point tolerance.
+constexpr double RingMinGap = 0.05;
+// A corner that lies between the ends of an edge parallel to one of its own
+// edges (within this angle), and within this angle of that edge's line seen
+// from both its ends, would be taken by the add-on (within about 0.26
+// degree) as lying on it.
+constexpr double RingLineDegrees = 0.5;
+// A roof plane's points lie within this height, in metres, above or below
+// the plane through three well-spread points of its outer ring.
+constexpr double RingMaxOffPlane = 0.001;
+// The add-on takes a plane's slope from the first corner of its outer ring,
+// after the ring's first, that spans with its two neighbours a triangle of
+// at least 0.005 square metres; one corner must span this much.
+constexpr double RingMinCornerArea = 0.01;
+// A roof plane steeper than this has too little area seen from above.
+constexpr double RingMaxPitchDegrees = 89.0;
+
+// Why a ring cannot be held: which ring of the plane (0 for an outline), the
+// point that causes it as written (or -1: the ring as a whole), and why.
+struct RingFault {
+    std::size_t ring = 0;
+    long        point = -1;
+    std::string why;
+};
+
+// The points of a ring without its closing repeat of the first point: the
+// same coordinates again at the end, after at least three points.
+std::size_t RingPoints (const std::vector<API_Coord3D>& ring);
+std::size_t RingPoints (const std::vector<API_Coord>& ring);
+
+// Checks a roof plane's contours, each of at least three points besides a
+// closing repeat, and brings them to the direction the host keeps them in:
+// the outer ring counter-clockwise seen from above, the openings clockwise.
+// A ring the other way round is reversed as a list (a closed ring keeps its
+// first point first and last), so the list written backwards reads as
+// written forwards. False with the fault when the plane cannot be held;
+// the contours are then left as they were.
+bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* fault);
+
+// Checks a wall's or fill's outline the same way, in plan; either direction
+// is kept.
+bool CheckOutline (const std::vector<API_Coord>& outline, RingFault* fault);
+
+}   // namespace Host
+
+#endif
