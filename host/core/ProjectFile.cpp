@@ -425,18 +425,33 @@ std::string Position (const std::string& text, size_t byte)
     return "line " + std::to_string (line) + ", column " + std::to_string (column);
 }
 
+// The words for the first part of the parser's message that a table names.
+struct Words {
+    const char* part;
+    const char* words;
+};
+template <size_t N>
+const char* WordsFor (const std::string& message, const Words (&table)[N], const char* otherwise)
+{
+    for (const Words& w : table)
+        if (message.find (w.part) != std::string::npos)
+            return w.words;
+    return otherwise;
+}
+
 // A syntax error in the front end's words: what the parser met, and what
 // belongs there, from the parts of its message that tell them.
 std::string SyntaxError (const std::string& text, const json::parse_error& e)
 {
     std::string message = e.what ();
-    auto has = [&message] (const char* part) { return message.find (part) != std::string::npos; };
     // The parser counts the byte it stopped at from 1.
     std::string at = Position (text, e.byte > 0 ? size_t (e.byte) - 1 : 0) + ": syntax error: ";
-    if (has ("; expected end of input"))
+    if (message.find ("; expected end of input") != std::string::npos)
         return at + "more after the project's value";
+    if (text.compare (0, 6, "\xEF\xBB\xBF\xEF\xBB\xBF") == 0)
+        return at + "a second byte-order mark";
     // A token that is no JSON.
-    const struct { const char* part; const char* words; } malformed[] = {
+    const Words malformed[] = {
         { "invalid literal", "a word that is not true, false or null" },
         { "invalid number", "a malformed number" },
         { "missing closing quote", "a text without its closing quote" },
@@ -444,13 +459,10 @@ std::string SyntaxError (const std::string& text, const json::parse_error& e)
         { "ill-formed UTF-8", "a byte that is not UTF-8 in a text" },
         { "invalid string", "a malformed escape in a text" },
     };
-    if (text.compare (0, 6, "\xEF\xBB\xBF\xEF\xBB\xBF") == 0)
-        return at + "a second byte-order mark";
-    for (const auto& m : malformed)
-        if (has (m.part))
-            return at + m.words;
+    if (const char* words = WordsFor (message, malformed, nullptr))
+        return at + words;
     // A token where it does not belong.
-    const struct { const char* part; const char* words; } tokens[] = {
+    const Words tokens[] = {
         { "unexpected end of input", "the end of the file" },
         { "unexpected number literal", "a number" },
         { "unexpected string literal", "a text" },
@@ -464,25 +476,13 @@ std::string SyntaxError (const std::string& text, const json::parse_error& e)
         { "unexpected ':'", "':'" },
         { "unexpected ','", "','" },
     };
-    std::string met = "a character that is not JSON";
-    for (const auto& t : tokens)
-        if (has (t.part)) {
-            met = t.words;
-            break;
-        }
-    const struct { const char* part; const char* words; } places[] = {
+    const Words places[] = {
         { "while parsing object key", "a key in double quotes" },
         { "while parsing object separator", "':' after a key" },
         { "while parsing object", "',' or '}'" },
         { "while parsing array", "',' or ']'" },
     };
-    std::string belongs = "a value";
-    for (const auto& p : places)
-        if (has (p.part)) {
-            belongs = p.words;
-            break;
-        }
-    return at + met + " where " + belongs + " belongs";
+    return at + WordsFor (message, tokens, "a character that is not JSON") + " where " + WordsFor (message, places, "a value") + " belongs";
 }
 
 // Parses the project's text, one leading byte-order mark skipped (the

@@ -606,6 +606,16 @@ TEST (FrontEndRun, AProjectThatCannotBeReadStopsBeforeTheAddOnLoads)
 }
 
 // ---------------------------------------------------------------- command line
+// The command line of these words after the program's name, as main gets it.
+bool ParseWords (std::vector<std::string> words, FrontEnd::Options* o, std::string* message)
+{
+    words.insert (words.begin (), "sdv-frontend");
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back (&w[0]);
+    return FrontEnd::ParseArguments (int (argv.size ()), argv.data (), o, message);
+}
+
 TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed)
 {
     struct Case { std::vector<std::string> args; bool ok; std::vector<Int16> commands; std::string message; bool help; };
@@ -648,15 +658,10 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
         { { "-h" }, true, {}, "", true },
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words = { "sdv-frontend" };
-        words.insert (words.end (), c.args.begin (), c.args.end ());
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back (&w[0]);
         FrontEnd::Options o;
         std::string message;
         std::string shown = c.args.empty () ? std::string ("(none)") : c.args.back ();
-        EXPECT_EQ (FrontEnd::ParseArguments (int (argv.size ()), argv.data (), &o, &message), c.ok) << shown;
+        EXPECT_EQ (ParseWords (c.args, &o, &message), c.ok) << shown;
         EXPECT_EQ (message, c.message);
         EXPECT_EQ (o.commands, c.commands) << shown;
         EXPECT_EQ (o.help, c.help) << shown;
@@ -672,14 +677,9 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
         { { "--out", "--quiet", "p" }, "p", "--quiet" },
     };
     for (const Project& c : projects) {
-        std::vector<std::string> words = { "sdv-frontend" };
-        words.insert (words.end (), c.args.begin (), c.args.end ());
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back (&w[0]);
         FrontEnd::Options o;
         std::string message;
-        EXPECT_TRUE (FrontEnd::ParseArguments (int (argv.size ()), argv.data (), &o, &message)) << message;
+        EXPECT_TRUE (ParseWords (c.args, &o, &message)) << message;
         EXPECT_EQ (o.projectPath, c.project);
         EXPECT_EQ (o.outDir, c.outDir);
         EXPECT_FALSE (o.quiet);
