@@ -5,6 +5,7 @@
 #include "ProjectFile.hpp"
 
 #include "Rings.hpp"
+#include "Shown.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -485,6 +486,36 @@ std::string SyntaxError (const std::string& text, const json::parse_error& e)
     return at + WordsFor (message, tokens, "a character that is not JSON") + " where " + WordsFor (message, places, "a value") + " belongs";
 }
 
+// A number too large for a double (the parser's error 406 names it but not
+// where it stands): found as the first number of the file written so,
+// outside texts.
+std::string NumberOverflow (const std::string& text, const json::out_of_range& e)
+{
+    std::string message = e.what ();
+    size_t open = message.find ("parsing '");
+    std::string number = open == std::string::npos ? std::string () : message.substr (open + 9);
+    if (!number.empty () && number.back () == '\'')
+        number.pop_back ();
+    auto partOfNumber = [] (char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; };
+    size_t at = text.size ();
+    bool inText = false;
+    for (size_t i = 0; i < text.size () && !number.empty (); ++i) {
+        if (inText) {
+            if (text[i] == '\\')
+                ++i;
+            else if (text[i] == '"')
+                inText = false;
+        } else if (text[i] == '"') {
+            inText = true;
+        } else if (text.compare (i, number.size (), number) == 0 && (i == 0 || !partOfNumber (text[i - 1])) &&
+                   (i + number.size () == text.size () || !partOfNumber (text[i + number.size ()]))) {
+            at = i;
+            break;
+        }
+    }
+    return Position (text, at) + ": the number " + Host::Shown (number) + " is beyond the range of a double";
+}
+
 // Parses the project's text, one leading byte-order mark skipped (the
 // parser does that itself). While it reads, the file is refused when it is
 // nested deeper than the bound, or when an object gives a key twice (the
@@ -528,6 +559,10 @@ json ParseProject (const std::string& text)
         return json::parse (text, watch);
     } catch (const json::parse_error& e) {
         throw Refused (SyntaxError (text, e));
+    } catch (const json::out_of_range& e) {
+        if (e.id != 406)
+            throw;
+        throw Refused (NumberOverflow (text, e));
     }
 }
 

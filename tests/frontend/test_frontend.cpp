@@ -1089,13 +1089,15 @@ TEST (FrontEndRun, AScriptThatRunsOutOfInputStopsAtTheStepThatAskedForIt)
 {
     const std::string tiled = std::string (TileScript) + "palette finalise\nselect name Vorlan_000\ndialog 32501 row 5 3\ndialog 32501 click 1\n";
     const std::string noFoilAnswer = "select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n";
+    // Hosts 15 and 16 keep their texts in 8 bits, o-double-acute as o.
+    const std::string prompt = HostVersion >= 17 ? "Adja meg a kiegészítő kezdőpontját!" : "Adja meg a kiegészíto kezdopontját!";
     struct Case { const char* what; const char* project; std::string script; int exitCode; std::string error; };
     const Case cases[] = {
         { "a point input without a pick", "gable-roof", tiled + "command accessories\n", FrontEnd::ExitUsage,
-          "line 10 (command 32501): the command asked for a point (\"Adja meg a kiegészítő kezdőpontját!\") and the script has no pick left" },
+          "line 10 (command 32501): the command asked for a point (\"" + prompt + "\") and the script has no pick left" },
         { "the second point input without a pick", "gable-roof", tiled + "pick 4 1.5\ncommand accessories\ndialog 32501 row 5 3\n"
           "dialog 32501 click 1\ncommand accessories\n", FrontEnd::ExitUsage,
-          "line 14 (command 32501): the command asked for a point (\"Adja meg a kiegészítő kezdőpontját!\") and the script has no pick left" },
+          "line 14 (command 32501): the command asked for a point (\"" + prompt + "\") and the script has no pick left" },
         { "each point input picked", "gable-roof", tiled + "pick 4 1.5\ncommand accessories\n", FrontEnd::ExitOk, "" },
         // The foil warning asks (Nem, Igen); the host's own first button is no answer.
         { "the foil warning unanswered", "mansard", noFoilAnswer, FrontEnd::ExitUsage,
@@ -1155,7 +1157,9 @@ TEST (FrontEndRun, NothingOfTheSettingsFileReachesTheTerminalRaw)
     std::string text = RunToText ((dir / "own.json").string (), Slurp (SDV_EXAMPLES_DIR "/accessories.session"), dir, &r);
     text += testing::internal::GetCapturedStderr ();
     EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << text;
-    EXPECT_NE (text.find ("Vorlan_000 (roof R\\x1B]0;x\\x07, 4 edges, accessories: ki\\x1B[31mbuvo\\u009B)"), std::string::npos) << text;
+    // Hosts 15 and 16 read the settings in 8 bits, where a C1 control has no letter.
+    const std::string code = HostVersion >= 17 ? "ki\\x1B[31mbuvo\\u009B" : "ki\\x1B[31mbuvo?";
+    EXPECT_NE (text.find ("Vorlan_000 (roof R\\x1B]0;x\\x07, 4 edges, accessories: " + code + ")"), std::string::npos) << text;
     for (size_t i = 0; i < text.size (); ++i) {
         unsigned char c = static_cast<unsigned char> (text[i]);
         EXPECT_TRUE (c == '\n' || (c >= 0x20 && c != 0x7F)) << "byte " << i << ": " << int (c);

@@ -474,6 +474,10 @@ TEST_F (ProjectFile, ASyntaxErrorIsShownWithItsLineColumnAndReason)
         { "{ \"a\": \"\xFF\" }", "line 1, column 9: syntax error: a byte that is not UTF-8 in a text" },
         // Columns count characters, not bytes.
         { "{ \"tető\": \"ő\" x }", "line 1, column 15: syntax error: a word that is not true, false or null" },
+        // A number beyond a double's range is named where it stands, not
+        // where a text holds the same digits.
+        { "{ \"a\": \"1e999\",\n  \"b\": [ 2, -1e999 ] }", "line 2, column 13: the number -1e999 is beyond the range of a double" },
+        { "{ \"a\": 1e999 }", "line 1, column 8: the number 1e999 is beyond the range of a double" },
     };
     for (const Case& c : cases) {
         std::string path = Write (c.json), error;
