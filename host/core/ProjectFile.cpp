@@ -451,7 +451,12 @@ std::string SyntaxError (const std::string& text, const json::parse_error& e)
         return at + "more after the project's value";
     if (text.compare (0, 6, "\xEF\xBB\xBF\xEF\xBB\xBF") == 0)
         return at + "a second byte-order mark";
-    // A token that is no JSON.
+    // A token that is no JSON: a word, unless the parser stopped at a control
+    // or non-ASCII byte, which JSON has no place for outside a text.
+    unsigned char stop = e.byte > 0 && size_t (e.byte) <= text.size () ? static_cast<unsigned char> (text[size_t (e.byte) - 1]) : ' ';
+    bool strange = (stop < 0x20 && stop != ' ' && stop != '\t' && stop != '\n' && stop != '\r') || stop >= 0x7F;
+    if (message.find ("invalid literal") != std::string::npos && strange)
+        return at + "a character that is not JSON";
     const Words malformed[] = {
         { "invalid literal", "a word that is not true, false or null" },
         { "invalid number", "a malformed number" },

@@ -467,6 +467,8 @@ TEST_F (ProjectFile, ASyntaxErrorIsShownWithItsLineColumnAndReason)
         { "", "line 1, column 1: syntax error: the end of the file where a value belongs" },
         { "{ } { }", "line 1, column 5: syntax error: more after the project's value" },
         { "{ \"a\": tru }", "line 1, column 11: syntax error: a word that is not true, false or null" },
+        { "{ \"a\": \x01 }", "line 1, column 8: syntax error: a character that is not JSON" },
+        { "{ \"a\": \xC3\xA9 }", "line 1, column 8: syntax error: a character that is not JSON" },
         { "{ \"a\": -x }", "line 1, column 9: syntax error: a malformed number" },
         { "{ \"a\": \"b }", "line 1, column 12: syntax error: a text without its closing quote" },
         { "{ \"a\": \"b\nc\" }", "line 1, column 10: syntax error: a control character in a text (write it as an escape)" },
