@@ -35,7 +35,8 @@ while [ $# -gt 0 ]; do
             case "$2" in
                 15|16|17|18) host=$2 ;;
                 *)
-                    printf '%s\n%s\n' "run-sample.sh: --host \"$2\": the host versions are 15, 16, 17 and 18" "$usage_line" >&2
+                    # %q escapes what the terminal would otherwise take raw.
+                    printf 'run-sample.sh: --host %q: the host versions are 15, 16, 17 and 18\n%s\n' "$2" "$usage_line" >&2
                     exit 2 ;;
             esac
             shift 2 ;;

@@ -115,9 +115,6 @@ GSErrCode InitAddOn (void)
 
 GSErrCode FreeAddOnData (void)
 {
-    FreeRoofPlanes ();
-    ClearSegments (&WallLines);
-    ClearSegments (&FillLines);
-    FreeDummyList ();
+    FreeTilingRun ();
     return 0;
 }

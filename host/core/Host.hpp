@@ -168,6 +168,10 @@ void          ElementsRemoved ();
 // The slope of a top plane, radians.
 double        PlanePitch (const RoofTopPlane& plane);
 Element*      FindElementToChange (const API_Guid& guid);
+// A change of an element's record: the bytes the mask marks are taken from
+// 'from'; the element's GUID, type, group and (hosts 15 to 17) index stay
+// the host's.
+void          ApplyMasked (Element* e, const ElementRecord* from, const ElementRecord* mask);
 // Gives a roof a basic structure of building material 1 and surface
 // materials top 1, sides 2, bottom 3, so that the reader can tell its top
 // apart. Only the top is marked overridden: on hosts 17 and 18 the sides and

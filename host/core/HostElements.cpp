@@ -70,21 +70,7 @@ GSErrCode ChangeElement (HostContextPtr ctx, ElementRecord* element, const Eleme
     Element* e = FindElementToChange (element->header.guid);
     if (e == nullptr)
         return APIERR_BADID;
-    ElementHead head = e->record.header;
-    unsigned char* stored = reinterpret_cast<unsigned char*> (&e->record);
-    const unsigned char* from = reinterpret_cast<const unsigned char*> (element);
-    const unsigned char* marks = reinterpret_cast<const unsigned char*> (mask);
-    for (size_t i = 0; i < sizeof (ElementRecord); ++i)
-        if (marks[i] != 0)
-            stored[i] = from[i];
-    // The element's GUID, type, group and (hosts 15 to 17) index stay the
-    // host's, as with HostChangeElements.
-    e->record.header.guid = head.guid;
-    e->record.header.typeID = head.typeID;
-    e->record.header.groupId = head.groupId;
-#if SDV_HOST_VERSION <= 17
-    e->record.header.index = head.index;
-#endif
+    ApplyMasked (e, element, mask);
     *element = e->record;
     return NoError;
 }
@@ -158,6 +144,23 @@ GSErrCode ElementTool (HostContextPtr ctx, ElementHead* heads, Int32 count, Int3
 }
 
 }   // namespace
+
+void ApplyMasked (Element* e, const ElementRecord* from, const ElementRecord* mask)
+{
+    ElementHead head = e->record.header;
+    unsigned char* stored = reinterpret_cast<unsigned char*> (&e->record);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*> (from);
+    const unsigned char* marks = reinterpret_cast<const unsigned char*> (mask);
+    for (size_t i = 0; i < sizeof (ElementRecord); ++i)
+        if (marks[i] != 0)
+            stored[i] = bytes[i];
+    e->record.header.guid = head.guid;
+    e->record.header.typeID = head.typeID;
+    e->record.header.groupId = head.groupId;
+#if SDV_HOST_VERSION <= 17
+    e->record.header.index = head.index;
+#endif
+}
 
 void PutElementOps (HostFuncTable* table)
 {

@@ -28,20 +28,8 @@ GSErrCode ChangeElements (HostContextPtr ctx, ElementHead* heads, Int32 count, c
             return APIERR_BADID;
         targets.push_back (e);
     }
-    const unsigned char* from = reinterpret_cast<const unsigned char*> (element);
-    const unsigned char* marks = reinterpret_cast<const unsigned char*> (mask);
     for (Element* e : targets) {
-        ElementHead head = e->record.header;
-        unsigned char* stored = reinterpret_cast<unsigned char*> (&e->record);
-        for (size_t b = 0; b < sizeof (ElementRecord); ++b)
-            if (marks[b] != 0)
-                stored[b] = from[b];
-        e->record.header.guid = head.guid;
-        e->record.header.typeID = head.typeID;
-        e->record.header.groupId = head.groupId;
-#if SDV_HOST_VERSION <= 17
-        e->record.header.index = head.index;
-#endif
+        ApplyMasked (e, element, mask);
         if (memo != nullptr && e->Type () == ElemType_Object)
             FromAddPars (memo->params, memo->paramCount, &e->params);
     }

@@ -69,6 +69,12 @@ inline std::string Shown (const std::string& text, std::size_t maxBytes = ShownB
     return s;
 }
 
+// A word of the input as a message quotes it: shown as above, in quotes.
+inline std::string Quoted (const std::string& word)
+{
+    return "\"" + Shown (word) + "\"";
+}
+
 // A message that may hold paths or other input as given: escaped as above,
 // its backslashes kept, cut only when it is very long.
 inline std::string ShownMessage (const std::string& text)

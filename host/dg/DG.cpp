@@ -582,7 +582,8 @@ Int16 Alert (Int16 alertType, const GS::UniString* texts, bool eightBit)
 {
     Store& s = S ();
     Int16 answer = 1;
-    if (!s.alertAnswers.empty ()) {
+    bool scripted = !s.alertAnswers.empty ();
+    if (scripted) {
         answer = s.alertAnswers.front ();
         s.alertAnswers.pop_front ();
     }
@@ -596,6 +597,7 @@ Int16 Alert (Int16 alertType, const GS::UniString* texts, bool eightBit)
     r.button3 = texts[5].ToUtf8 ();
     r.eightBit = eightBit;
     r.answer = answer;
+    r.scripted = scripted;
     s.alerts.push_back (r);
     return answer;
 }
@@ -1027,6 +1029,11 @@ bool BindUserControl (Int16 dialId, Int16 item, Int32 controlType)
 void QueueAlertAnswer (Int16 button)
 {
     S ().alertAnswers.push_back (button);
+}
+
+std::size_t PendingAlertAnswers ()
+{
+    return S ().alertAnswers.size ();
 }
 
 const std::vector<AlertRecord>& Alerts ()

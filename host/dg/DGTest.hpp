@@ -34,6 +34,7 @@
 #ifndef DGTEST_HPP
 #define DGTEST_HPP
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -125,6 +126,7 @@ struct AlertRecord {
     std::string title, text, text2, button1, button2, button3;   // UTF-8
     bool        eightBit = false;           // came through the 8-bit form
     Int16       answer = 0;
+    bool        scripted = false;           // the answer came from the queue
 };
 
 // One call of a dialog handler, with what it returned.
@@ -172,6 +174,7 @@ DG_DLL bool HostSetItemValue (Int16 dialId, Int16 item, double value);
 DG_DLL bool BindUserControl (Int16 dialId, Int16 item, Int32 controlType);
 
 DG_DLL void QueueAlertAnswer (Int16 button);
+DG_DLL std::size_t PendingAlertAnswers ();  // queued and not yet taken
 DG_DLL const std::vector<AlertRecord>&   Alerts ();
 DG_DLL void ClearAlerts ();
 DG_DLL const std::vector<MessageRecord>& Messages ();

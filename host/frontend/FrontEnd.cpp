@@ -238,7 +238,7 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         if (a == "--host") {
             std::string v = argv[++i];
             if (v != "15" && v != "16" && v != "17" && v != "18") {
-                *message = "unknown host \"" + Host::Shown (v) + "\" (15 to 18)";
+                *message = "unknown host " + Host::Quoted (v) + " (15 to 18)";
                 return false;
             }
             if (v != std::to_string (HostVersion)) {
@@ -254,7 +254,7 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         } else if (a == "--command") {
             Int16 id = CommandId (argv[++i]);
             if (id == 0) {
-                *message = "unknown command \"" + Host::Shown (argv[i]) + "\" (tiles, accessories, delete-accessories, cutting-loss or " +
+                *message = "unknown command " + Host::Quoted (argv[i]) + " (tiles, accessories, delete-accessories, cutting-loss or " +
                            std::to_string (TilesCommand) + " to " + std::to_string (CuttingLossCommand) + ")";
                 return false;
             }
@@ -271,7 +271,7 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         } else {
             // An option not known, or a second argument that is no option
             // (one project at a time).
-            *message = "unknown argument \"" + Host::Shown (a) + "\"";
+            *message = "unknown argument " + Host::Quoted (a);
             return false;
         }
     }

@@ -38,7 +38,9 @@ constexpr int ExitOk = 0;
 // host or left handles or pointers allocated after its release.
 constexpr int ExitFailed = 1;
 // A usage or script error: a script that does not parse, or one that ran
-// out of what a command asked of it (SessionResult::scriptShort).
+// out of what a command asked of it (SessionResult::scriptShort); after the
+// session, a failure that gives ExitFailed, or a silent tiling before the
+// shortfall (ExitNoTiling), takes its place.
 constexpr int ExitUsage = 2;
 // The session ran no command but the roof tiling, at least one tiling got
 // past its tile dialog (or never opened it), and no tiling showed or

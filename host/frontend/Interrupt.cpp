@@ -1,5 +1,7 @@
 #include "Interrupt.hpp"
 
+#include "Shown.hpp"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -74,19 +76,25 @@ const char* SignalName (int sig)
     stopSignal = sig;
     Lock ();
     const std::string& folder = TempFolder ();
+    std::string line = std::string ("sdv-frontend: stopped by ") + SignalName (sig);
     if (!folder.empty ()) {
-        // The add-on may still write into it meanwhile: a few tries.
+        // The add-on may still write into it meanwhile: tries for half a
+        // second, then names the folder that is left.
         std::error_code ec;
-        for (int i = 0; i < 50 && fs::exists (folder, ec); ++i)
+        for (int i = 0; i < 50 && fs::exists (folder, ec); ++i) {
             fs::remove_all (folder, ec);
+            if (fs::exists (folder, ec))
+                Nap (10);
+        }
+        if (fs::exists (folder, ec))
+            line += "; the temporary folder " + Host::ShownMessage (folder) + " could not be removed";
     }
-    char line[64];
-    std::snprintf (line, sizeof line, "sdv-frontend: stopped by %s\n", SignalName (sig));
+    line += "\n";
 #if defined(_WIN32)
-    std::fputs (line, stderr);
+    std::fputs (line.c_str (), stderr);
     std::fflush (stderr);
 #else
-    ssize_t written = write (2, line, std::strlen (line));
+    ssize_t written = write (2, line.data (), line.size ());
     (void) written;
 #endif
     _exit (128 + sig);

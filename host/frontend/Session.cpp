@@ -22,11 +22,7 @@ using DGTest::Action;
 
 constexpr double Pi = 3.14159265358979323846;
 
-// A word of the script as a message quotes it.
-std::string Quoted (const std::string& w)
-{
-    return "\"" + Host::Shown (w) + "\"";
-}
+using Host::Quoted;
 
 struct Parser {
     int                      line = 0;
@@ -584,7 +580,6 @@ struct Runner {
     // openings take them.
     std::vector<std::pair<Int16, std::vector<int>>> queued;
     std::vector<API_Coord>                     moves;            // cursor positions of the next point input
-    size_t                                     answers = 0;      // alert answers queued and not yet taken
     int                                        silentTilings = 0; // tiling commands that showed and changed nothing
     bool                                       tilingWorked = false;
     bool                                       otherCommands = false;
@@ -840,7 +835,6 @@ struct Runner {
             case Step::Dialog:      ScriptOf (s.id, false, s.line).push_back (s.action); return true;
             case Step::DialogNext:  ScriptOf (s.id, true, s.line); return true;
             case Step::Alert:
-                ++answers;
                 DGTest::QueueAlertAnswer (s.id);
                 return true;
             case Step::Command:     return Command (s, echo);
@@ -858,20 +852,20 @@ struct Runner {
     // input that found no pick (the host cancelled it), or an alert that
     // asks a question (two or three buttons) that found no answer (the
     // host pressed its first button). An alert of one button needs no
-    // answer. Alerts take the answers in the order they come.
-    bool Shortfall (size_t alertsBefore, size_t pointsBefore, std::string* why)
+    // answer. Alerts take the queued answers in the order they come.
+    bool Shortfall (size_t alertsBefore, size_t pointsBefore, std::string* why) const
     {
         const std::vector<DGTest::AlertRecord>& alerts = DGTest::Alerts ();
-        size_t taken = std::min (alerts.size () - alertsBefore, answers);
-        answers -= taken;
         const std::vector<std::string>& points = HostInput::Unanswered ();
         if (points.size () > pointsBefore) {
             std::string prompt = GS::UniString (points[pointsBefore].c_str (), CC_Default).ToUtf8 ();
             *why = "the command asked for a point (\"" + Host::Shown (prompt) + "\") and the script has no pick left";
             return true;
         }
-        for (size_t i = alertsBefore + taken; i < alerts.size (); ++i) {
+        for (size_t i = alertsBefore; i < alerts.size (); ++i) {
             const DGTest::AlertRecord& a = alerts[i];
+            if (a.scripted)
+                continue;
             std::string buttons;
             int n = 0;
             for (const std::string* b : { &a.button1, &a.button2, &a.button3 })
@@ -901,9 +895,8 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
         std::string why;
         size_t alerts = DGTest::Alerts ().size (), points = HostInput::Unanswered ().size ();
         bool done = r.Run (s, echo, &why);
-        // The answers a step's alerts took are counted whether it was done or not.
         std::string shortOf;
-        if (r.Shortfall (alerts, points, &shortOf) && done) {
+        if (done && r.Shortfall (alerts, points, &shortOf)) {
             done = false;
             why = shortOf;
             r.result.scriptShort = true;
@@ -919,8 +912,8 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
     // A script's answers that no alert took (the default session's "Igen"
     // is there only in case the foil warning comes).
     bool scripted = !steps.empty () && steps.front ().line > 0;
-    if (scripted && r.answers > 0)
-        r.result.warnings.push_back (std::to_string (r.answers) + " alert answer(s) unused: fewer alerts came");
+    if (scripted && DGTest::PendingAlertAnswers () > 0)
+        r.result.warnings.push_back (std::to_string (DGTest::PendingAlertAnswers ()) + " alert answer(s) unused: fewer alerts came");
     if (HostInput::PendingPointScripts () > 0)
         r.result.warnings.push_back (std::to_string (HostInput::PendingPointScripts ()) + " point input(s) unused: no command asked for a point");
     if (!r.moves.empty ())

@@ -44,7 +44,7 @@ std::vector<Step> DefaultSession ();
 
 struct SessionResult {
     bool        ok = true;
-    std::string error;                       // "line N (step): reason"
+    std::string error;                       // "line N (step): reason" (built-in steps: the origin for "line N")
     // The session stopped where a step asked the script for more than it
     // had left: a point input with no pick, an alert's question with no
     // answer.
