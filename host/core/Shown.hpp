@@ -75,6 +75,13 @@ inline std::string Quoted (const std::string& word)
     return "\"" + Shown (word) + "\"";
 }
 
+// A word of the command line as a message quotes it: escaped as above but
+// never cut, since the system bounds it and the user wrote all of it.
+inline std::string QuotedArgument (const std::string& word)
+{
+    return "\"" + Shown (word, std::string::npos) + "\"";
+}
+
 // A message that may hold paths or other input as given: escaped as above,
 // its backslashes kept, cut only when it is very long.
 inline std::string ShownMessage (const std::string& text)

@@ -4,8 +4,9 @@
 //
 // Scripts: each DGModalDialog of an id takes the oldest script queued for
 // that id and plays it after INIT. A modal dialog still open when its
-// script runs out is a script error: the failure hook is called, then the
-// dialog closes with result 0 (DG_MSG_CLOSE with item 0). Palettes take no
+// script runs out (or that found none) is a script error: a "failure"
+// problem records what the dialog asks, the failure hook is called, then
+// the dialog closes with result 0 (DG_MSG_CLOSE with item 0). Palettes take no
 // queued script: they stay open until DGDestroyModelessDialog, or an action
 // played through RunPaletteActions or ClosePalette, closes them. An action
 // the user could not do (unknown or disabled item, row out of range, wrong
@@ -145,6 +146,11 @@ struct Problem {
     Int16       dialId;
     Int16       item;
     std::string detail;
+    // "failure" of a modal dialog its script left open: what the dialog
+    // showed then (UTF-8): its title in quotes and a colon, each text item
+    // that is not blank in quotes, then its buttons in brackets, each in
+    // item order.
+    std::string asks = {};
 };
 
 typedef void (*FailureHook) (const char* message);

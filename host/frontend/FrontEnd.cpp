@@ -129,6 +129,24 @@ bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, TempFolde
     return true;
 }
 
+// The add-on's messages (string list 130) that tell the user a command's
+// work was not done: a missing library, no selection, out of memory, the
+// groups not suspended, edge-setters moved, a doubled selection, the module
+// stopped, a tiling while finalising, a faulty element; and the title of
+// its error alert.
+constexpr GSResID AddOnMessages = 130;
+constexpr Int32 NotDoneMessages[] = { 9, 16, 17, 18, 55, 65, 66, 67, 68 };
+constexpr Int32 ErrorAlertTitle = 2;
+
+FailureTexts AddOnFailureTexts (GSResModule res)
+{
+    FailureTexts f;
+    for (Int32 n : NotDoneMessages)
+        f.reports.push_back (ModuleString (res, AddOnMessages, n));
+    f.errorAlertTitle = ModuleString (res, AddOnMessages, ErrorAlertTitle);
+    return f;
+}
+
 // A line of the add-on's output, which may carry texts of the settings file
 // or the project: escaped, never cut.
 void SayLine (std::FILE* to, const std::string& line)
@@ -210,8 +228,11 @@ std::string Usage ()
            "Exit codes: 0 done; 1 the project, the session or the outputs failed, the plan could not draw\n"
            "an object (both files are still written), or the add-on misused the host or left handles or\n"
            "pointers allocated after its release; 2 a usage or script error, a script that ran out of\n"
-           "the input a command asked of it (a point, an alert's answer) among them; 3 the roof-tiling\n"
-           "command showed nothing and changed nothing (README.md, \"Running the front end yourself\");\n"
+           "the input a command asked of it (a point, an alert's answer, a dialog's actions) among them;\n"
+           "3 the roof-tiling command showed nothing and changed nothing (README.md, \"Running the front\n"
+           "end yourself\"); 4 the add-on told the user that it could not do a command's work (its error\n"
+           "alert, or a report such as \"Hibás elem van a kijelöltek között.\"): both files are still\n"
+           "written, with the project as it then stood;\n"
            "128 plus the signal's number when SIGINT, SIGTERM or SIGHUP stops it: its temporary folder is\n"
            "removed, and the outputs are the earlier pair, or the new one where it was already in place.\n";
 }
@@ -238,7 +259,7 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         if (a == "--host") {
             std::string v = argv[++i];
             if (v != "15" && v != "16" && v != "17" && v != "18") {
-                *message = "unknown host " + Host::Quoted (v) + " (15 to 18)";
+                *message = "unknown host " + Host::QuotedArgument (v) + " (15 to 18)";
                 return false;
             }
             if (v != std::to_string (HostVersion)) {
@@ -254,7 +275,7 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         } else if (a == "--command") {
             Int16 id = CommandId (argv[++i]);
             if (id == 0) {
-                *message = "unknown command " + Host::Quoted (argv[i]) + " (tiles, accessories, delete-accessories, cutting-loss or " +
+                *message = "unknown command " + Host::QuotedArgument (argv[i]) + " (tiles, accessories, delete-accessories, cutting-loss or " +
                            std::to_string (TilesCommand) + " to " + std::to_string (CuttingLossCommand) + ")";
                 return false;
             }
@@ -271,7 +292,7 @@ bool ParseArguments (int argc, char** argv, Options* o, std::string* message)
         } else {
             // An option not known, or a second argument that is no option
             // (one project at a time).
-            *message = "unknown argument " + Host::Quoted (a);
+            *message = "unknown argument " + Host::QuotedArgument (a);
             return false;
         }
     }
@@ -367,7 +388,7 @@ RunResult RunOn (const Options& o, std::FILE* out)
     DGTest::SetFailureHook ([] (const char* message) { std::fprintf (stderr, "dialog script: %s\n", message); });
     Say (out, "Session (" + (!o.scriptPath.empty () ? o.scriptPath : o.commands.empty () ? std::string ("default") : std::string ("commands")) + "):");
     Interrupt::PauseAt ("session");
-    r.session = RunSession (steps, o.quiet ? nullptr : out, out, origin);
+    r.session = RunSession (steps, o.quiet ? nullptr : out, out, origin, AddOnFailureTexts (module.Resources ()));
     if (!o.quiet)
         PrintLogs (out);
     PrintDialogProblems (out);
@@ -379,6 +400,8 @@ RunResult RunOn (const Options& o, std::FILE* out)
         Say (stderr, "session stopped at " + r.session.error);
         r.exitCode = r.session.scriptShort ? ExitUsage : ExitFailed;
     }
+    if (!r.session.notDone.empty ())
+        Say (stderr, "The add-on could not do the work of " + r.session.notDone);
     if (r.session.tilingSilent) {
         std::fprintf (out, "The roof-tiling command showed nothing and changed nothing (no palette, dialog beyond the tile "
                            "dialog, report, alert but the foil warning, or change of the project).\n");
@@ -439,10 +462,13 @@ RunResult RunOn (const Options& o, std::FILE* out)
         failed = true;
     if (failed)
         r.exitCode = ExitFailed;
-    // A tiling that did nothing explains whatever the session could not do
-    // after it: a session that stopped after a silent tiling exits 3, not 1.
+    // A tiling that did nothing, or a command the add-on said it could not
+    // do, explains whatever the session could not do after it: a session
+    // that stopped after one exits 3 or 4, not 1 or 2.
     else if (r.session.tilingSilent)
         r.exitCode = ExitNoTiling;
+    else if (!r.session.notDone.empty ())
+        r.exitCode = ExitNotDone;
     return r;
 }
 

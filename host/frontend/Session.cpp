@@ -573,6 +573,14 @@ private:
     std::vector<API_Guid>    selection;
 };
 
+// Where the host's logs stood before a step.
+struct LogMarks {
+    size_t alerts = DGTest::Alerts ().size ();
+    size_t points = HostInput::Unanswered ().size ();
+    size_t problems = DGTest::Problems ().size ();
+    size_t reports = Host::St ().reports.size ();
+};
+
 struct Runner {
     SessionResult                              result;
     std::vector<DialogScript>                  pending;          // dialog scripts not yet queued
@@ -849,20 +857,22 @@ struct Runner {
     }
 
     // What the step asked of the script beyond what it had left: a point
-    // input that found no pick (the host cancelled it), or an alert that
+    // input that found no pick (the host cancelled it), an alert that
     // asks a question (two or three buttons) that found no answer (the
-    // host pressed its first button). An alert of one button needs no
-    // answer. Alerts take the queued answers in the order they come.
-    bool Shortfall (size_t alertsBefore, size_t pointsBefore, std::string* why) const
+    // host pressed its first button), or a modal dialog that was still
+    // open when its actions ran out, or that had none (it closed with 0).
+    // An alert of one button needs no answer. Alerts take the queued
+    // answers in the order they come.
+    bool Shortfall (const LogMarks& before, std::string* why) const
     {
         const std::vector<DGTest::AlertRecord>& alerts = DGTest::Alerts ();
         const std::vector<std::string>& points = HostInput::Unanswered ();
-        if (points.size () > pointsBefore) {
-            std::string prompt = GS::UniString (points[pointsBefore].c_str (), CC_Default).ToUtf8 ();
+        if (points.size () > before.points) {
+            std::string prompt = GS::UniString (points[before.points].c_str (), CC_Default).ToUtf8 ();
             *why = "the command asked for a point (\"" + Host::Shown (prompt) + "\") and the script has no pick left";
             return true;
         }
-        for (size_t i = alertsBefore; i < alerts.size (); ++i) {
+        for (size_t i = before.alerts; i < alerts.size (); ++i) {
             const DGTest::AlertRecord& a = alerts[i];
             if (a.scripted)
                 continue;
@@ -876,13 +886,43 @@ struct Runner {
                 return true;
             }
         }
+        const std::vector<DGTest::Problem>& problems = DGTest::Problems ();
+        for (size_t i = before.problems; i < problems.size (); ++i)
+            if (problems[i].call == "failure") {
+                // The add-on's texts are shown whole, as the report log shows them.
+                *why = "dialog " + std::to_string (problems[i].dialId) + " asks " + Host::ShownLine (problems[i].asks) +
+                       ", and the script has no action left for it";
+                return true;
+            }
+        return false;
+    }
+
+    // What the add-on told the user since 'before' that says the step's
+    // work was not done: one of its failure reports, or its error alert.
+    static bool NotDone (const LogMarks& before, const FailureTexts& failures, std::string* what)
+    {
+        const std::vector<Host::ReportLine>& reports = Host::St ().reports;
+        for (size_t i = before.reports; i < reports.size (); ++i) {
+            std::string text = GS::UniString (reports[i].text.c_str (), CC_Default).ToUtf8 ();
+            if (reports[i].forUser && std::find (failures.reports.begin (), failures.reports.end (), text) != failures.reports.end ()) {
+                *what = "the report \"" + Host::ShownLine (text) + "\"";
+                return true;
+            }
+        }
+        const std::vector<DGTest::AlertRecord>& alerts = DGTest::Alerts ();
+        for (size_t i = before.alerts; i < alerts.size (); ++i)
+            if (!failures.errorAlertTitle.empty () && alerts[i].title == failures.errorAlertTitle && alerts[i].button2.empty ()) {
+                *what = "the error alert \"" + Host::ShownLine (alerts[i].text) + "\"";
+                return true;
+            }
         return false;
     }
 };
 
 }   // namespace
 
-SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out, const std::string& origin)
+SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out, const std::string& origin,
+                          const FailureTexts& failures)
 {
     Runner r;
     r.out = out;
@@ -893,10 +933,10 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
         if (echo != nullptr)
             std::fprintf (echo, "> %s\n", shown.c_str ());
         std::string why;
-        size_t alerts = DGTest::Alerts ().size (), points = HostInput::Unanswered ().size ();
+        LogMarks before;
         bool done = r.Run (s, echo, &why);
         std::string shortOf;
-        if (done && r.Shortfall (alerts, points, &shortOf)) {
+        if (done && r.Shortfall (before, &shortOf)) {
             done = false;
             why = shortOf;
             r.result.scriptShort = true;
@@ -906,6 +946,9 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
             r.result.error = r.Where (s.line) + " (" + shown + "): " + why;
             break;
         }
+        std::string what;
+        if (r.result.notDone.empty () && Runner::NotDone (before, failures, &what))
+            r.result.notDone = r.Where (s.line) + " (" + shown + "): " + what;
     }
     r.result.tilingSilent = r.TilingSilent ();
     r.WarnUnusedScripts ();

@@ -42,13 +42,27 @@ bool ParseSession (const std::string& text, std::vector<Step>* steps, std::strin
 // snow-guard mode, "Igen" to a foil warning, finalise the palette.
 std::vector<Step> DefaultSession ();
 
+// What the add-on shows when it could not do a command's work, as the
+// host's logs hold it (UTF-8): the report messages that say so, and the
+// title of its error alert (an alert of that title with one button; the
+// foil warning has the same title and asks a question).
+struct FailureTexts {
+    std::vector<std::string> reports;
+    std::string              errorAlertTitle;
+};
+
 struct SessionResult {
     bool        ok = true;
     std::string error;                       // "line N (step): reason" (built-in steps: the origin for "line N")
     // The session stopped where a step asked the script for more than it
     // had left: a point input with no pick, an alert's question with no
-    // answer.
+    // answer, a modal dialog its actions left open (or that had none).
     bool        scriptShort = false;
+    // The first step after which the add-on told the user that it could
+    // not do its work: "line N (step): the report \"...\"" (or "the error
+    // alert \"...\""); empty when none did. The step that stopped the
+    // session is not counted: its own error stands.
+    std::string notDone;
     std::vector<std::string> warnings;
     int         tilingRuns = 0;
     int         planesRead = 0;              // top planes of the roofs selected at each tiling
@@ -67,9 +81,10 @@ struct SessionResult {
 
 // Runs the steps against the loaded add-on; each step is echoed to 'echo'
 // unless it is null; listing steps print to 'out'. Messages name a built-in
-// step (line 0) by 'origin'.
+// step (line 0) by 'origin'. 'failures' tells which of the add-on's reports
+// and alerts say that a step's work was not done (SessionResult::notDone).
 SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::FILE* out = stdout,
-                          const std::string& origin = "the default session");
+                          const std::string& origin = "the default session", const FailureTexts& failures = {});
 
 }   // namespace FrontEnd
 

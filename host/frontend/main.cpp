@@ -18,8 +18,11 @@ int main (int argc, char** argv)
     FrontEnd::Interrupt::Install ();
 #if !defined(_WIN32)
     // A file that outgrows the size limit (ulimit -f) fails its write, which
-    // the outputs report, instead of killing the program half-way.
+    // the outputs report, instead of killing the program half-way; so does
+    // a closed pipe (the reader of '| head' gone): the print fails, and the
+    // run ends as any failed print does, its temporary folder removed.
     std::signal (SIGXFSZ, SIG_IGN);
+    std::signal (SIGPIPE, SIG_IGN);
 #endif
     int rc = FrontEnd::ExitFailed;
     // Whatever the readers and writers did not foresee ends with a message,

@@ -501,7 +501,7 @@ TEST (FrontEndRun, PlanesCountAsReadOnlyWhenTheTileDialogClosesWithOk)
         { "select all\ndialog 32504 click 2\ncommand tiles\n", 0, 0, 0 },
         { "select none\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n", 1, 0, 0 },
         { "select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\nalert 2\ncommand tiles\n", 1, 1, 4 },
-        { "select all\ncommand cutting-loss\n", 0, 0, 0 },
+        { "select all\ndialog 32505 click 2\ncommand cutting-loss\n", 0, 0, 0 },
     };
     fs::path dir = TempDir ("planes");
     for (const Case& c : cases) {
@@ -651,9 +651,10 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
         { { "p.json", "-x" }, false, {}, "unknown argument \"-x\"", false },
         { { "-p.json" }, false, {}, "unknown argument \"-p.json\"", false },
         { { "" }, false, {}, "unknown argument \"\"", false },
-        // A word echoed back is escaped and cut short.
+        // A word of the command line echoed back is escaped, and shown whole.
         { { "p.json", "bad\x1b[2J" + std::string (1000, 'x') }, false, {},
-          "unknown argument \"bad\\x1B[2J" + std::string (57, 'x') + "... (1007 bytes)\"", false },
+          "unknown argument \"bad\\x1B[2J" + std::string (1000, 'x') + "\"", false },
+        { { "p.json", "--host", "\x9b" + std::string (100, '9') }, false, {}, "unknown host \"\\x9B" + std::string (100, '9') + "\" (15 to 18)", false },
         { { "--help", "--out" }, true, {}, "", true },
         { { "-h" }, true, {}, "", true },
     };
@@ -687,8 +688,8 @@ TEST (CommandLine, OptionsAreReadWithoutOverflowAndAMissingValueOrProjectIsNamed
     // The usage names every option and the exit codes.
     const std::string usage = FrontEnd::Usage ();
     for (const char* word : { "PROJECT.json", "--script", "--command", "--out", "--no-files", "--no-listing", "--quiet", "--module",
-                              "--host", "--help", "Session scripts", "Exit codes: 0", " 3 the", "plan could not draw", "ran out of",
-                              "128 plus the signal" })
+                              "--host", "--help", "Session scripts", "Exit codes: 0", "3 the roof-tiling", "plan could not draw", "ran out of",
+                              "a dialog's actions", "4 the add-on told the user", "128 plus the signal" })
         EXPECT_NE (usage.find (word), std::string::npos) << word;
 }
 
@@ -789,20 +790,23 @@ protected:
     {
         dir = TempDir (std::string ("whole.") + ::testing::UnitTest::GetInstance ()->current_test_info ()->name ());
         std::ofstream (dir / "p.json", std::ios::binary) << Slurp (SDV_EXAMPLES_DIR "/gable-roof.json");
-        // The earlier pair: the project as it was loaded, before any tiling.
-        ASSERT_EQ (Run ({ FrontEnd::CuttingLossCommand }), FrontEnd::ExitOk);
+        // The earlier pair: the project as it was loaded, by a session of no
+        // step (its script beside the folder, which holds the pair alone).
+        fs::path empty = TempDir (dir.filename ().string () + ".script") / "empty.session";
+        std::ofstream (empty).flush ();
+        ASSERT_EQ (Run (empty.string ()), FrontEnd::ExitOk) << err;
         json = Slurp ((dir / "p.result.json").string ());
         svg = Slurp ((dir / "p.plan.svg").string ());
         ASSERT_NE (json.find ("\"roofs\""), std::string::npos);
     }
 
-    // The default session (which places objects), or these commands.
-    int Run (const std::vector<Int16>& commands = {})
+    // The default session (which places objects), or this script.
+    int Run (const std::string& script = {})
     {
         FrontEnd::Options o;
         o.projectPath = (dir / "p.json").string ();
         o.outDir = dir.string ();
-        o.commands = commands;
+        o.scriptPath = script;
         o.out = nullptr;
         testing::internal::CaptureStderr ();
         int rc = FrontEnd::Run (o).exitCode;
@@ -1068,14 +1072,14 @@ TEST (FrontEndRun, EachScriptThatNoOpeningTookIsWarnedOfOnceAtTheEnd)
 TEST (FrontEndRun, QuietLeavesOutTheLogsButNotTheDialogProblems)
 {
     fs::path dir = TempDir ("quiet");
-    // The tile dialog's script ends before its OK.
+    // The tile dialog's script ends before its OK: a shortfall of the script.
     const std::string script = "select all\ndialog 32504 popup 19 2\ncommand tiles\n";
     for (bool quiet : { false, true }) {
         FrontEnd::RunResult r;
         testing::internal::CaptureStderr ();
         std::string text = RunToText (SDV_EXAMPLES_DIR "/gable-roof.json", script, dir, &r, quiet);
         testing::internal::GetCapturedStderr ();
-        EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << quiet;
+        EXPECT_EQ (r.exitCode, FrontEnd::ExitUsage) << quiet;
         EXPECT_NE (text.find ("Dialog problem: failure 32504 item 0: dialog 32504 is still open when its script ran out"), std::string::npos)
             << text;
         for (const char* logged : { "> select all", "Report log:", "Initialisation: ", "Release: " })
@@ -1089,8 +1093,16 @@ TEST (FrontEndRun, AScriptThatRunsOutOfInputStopsAtTheStepThatAskedForIt)
 {
     const std::string tiled = std::string (TileScript) + "palette finalise\nselect name Vorlan_000\ndialog 32501 row 5 3\ndialog 32501 click 1\n";
     const std::string noFoilAnswer = "select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n";
+    const std::string cancelled = "select all\ndialog 32504 popup 19 2\ndialog 32504 click 1\ndialog 32504 click 2\ncommand tiles\n";
     // Hosts 15 and 16 keep their texts in 8 bits, o-double-acute as o.
-    const std::string prompt = HostVersion >= 17 ? "Adja meg a kiegészítő kezdőpontját!" : "Adja meg a kiegészíto kezdopontját!";
+    const bool utf8 = HostVersion >= 17;
+    const std::string prompt = utf8 ? "Adja meg a kiegészítő kezdőpontját!" : "Adja meg a kiegészíto kezdopontját!";
+    const std::string tileDialog = std::string ("\"Tetöcserép\": \"Alapbeállítás/Kiválasztás\" \"Cserép típus\" \"Cserép szín\" ") +
+                                   (utf8 ? "\"Tetőfólia típusa:\"" : "\"Tetofólia típusa:\"") + " \"Hófogás módja:\" [OK] [Mégsem]";
+    const std::string faultyTitle = "Válasszon eltérö anyagot a felsö tetösíknak";
+    const std::string faultyText = "A kijelölt tetök közül a(z) \"NYEREG-1\" egyedi ID-val rendelkezö elem síkja nem megfelelö.";
+    const std::string faultyHint = "Adjon meg eltérö anyagot a felsö tetösíknak!";
+    const std::string faultySelect = "Hibás elem kiválasztása", faultyStop = "Folyamat megszakítása";
     struct Case { const char* what; const char* project; std::string script; int exitCode; std::string error; };
     const Case cases[] = {
         { "a point input without a pick", "gable-roof", tiled + "command accessories\n", FrontEnd::ExitUsage,
@@ -1103,16 +1115,37 @@ TEST (FrontEndRun, AScriptThatRunsOutOfInputStopsAtTheStepThatAskedForIt)
         { "the foil warning unanswered", "mansard", noFoilAnswer, FrontEnd::ExitUsage,
           "line 4 (command 32500): the alert \"A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírá... (183 bytes)\" "
           "asks (Nem, Igen) and the script has no answer left" },
-        { "the foil warning answered", "mansard", "alert 1\n" + noFoilAnswer, FrontEnd::ExitOk, "" },
-        { "an answer taken by an earlier alert", "mansard", "alert 1\n" + noFoilAnswer + noFoilAnswer, FrontEnd::ExitUsage,
-          "line 9 (command 32500): the alert \"A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírá... (183 bytes)\" "
+        // "Nem" leaves the tile dialog open: its Cancel closes it.
+        { "the foil warning answered", "mansard", "alert 1\n" + noFoilAnswer, FrontEnd::ExitUsage,
+          "line 5 (command 32500): dialog 32504 asks " + tileDialog + ", and the script has no action left for it" },
+        { "the foil warning answered, then cancelled", "mansard", "alert 1\n" + cancelled, FrontEnd::ExitOk, "" },
+        { "an answer taken by an earlier alert", "mansard", "alert 1\n" + cancelled + noFoilAnswer, FrontEnd::ExitUsage,
+          "line 10 (command 32500): the alert \"A tetö hajlásszöge alacsony, az alkalmazástechnikai elöírá... (183 bytes)\" "
           "asks (Nem, Igen) and the script has no answer left" },
+        // A modal dialog the script has no actions for, or whose actions
+        // end before it closes, is named with what it asks.
+        { "a tile dialog without actions", "gable-roof", "select all\ncommand tiles\n", FrontEnd::ExitUsage,
+          "line 2 (command 32500): dialog 32504 asks " + tileDialog + ", and the script has no action left for it" },
+        { "a tile dialog whose actions end before its OK", "gable-roof", "select all\ndialog 32504 popup 19 2\ncommand tiles\n",
+          FrontEnd::ExitUsage, "line 3 (command 32500): dialog 32504 asks " + tileDialog + ", and the script has no action left for it" },
+        { "a faulty-roof dialog without actions", "unknown-top", noFoilAnswer, FrontEnd::ExitUsage,
+          "line 4 (command 32500): dialog 32510 asks \"" + faultyTitle + "\": \"" + faultyText + "\" \"" + faultyHint + "\" [" +
+          faultySelect + "] [" + faultyStop + "], and the script has no action left for it" },
+        { "a faulty-roof dialog answered", "unknown-top", "dialog 32510 click 2\n" + noFoilAnswer, FrontEnd::ExitOk, "" },
+        { "a tile dialog the script cancels", "gable-roof", "select all\ndialog 32504 click 2\ncommand tiles\n", FrontEnd::ExitOk, "" },
     };
     fs::path dir = TempDir ("shortfall");
+    // The gable whose top material the project does not hold: the roof is
+    // faulty.
+    nlohmann::json unknownTop = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
+    unknownTop["roofs"][0]["top"]["material"] = 99;
+    std::ofstream (dir / "unknown-top.json") << unknownTop.dump ();
     for (const Case& c : cases) {
         FrontEnd::RunResult r;
         testing::internal::CaptureStderr ();
-        std::string text = RunToText (std::string (SDV_EXAMPLES_DIR "/") + c.project + ".json", c.script, dir, &r);
+        std::string project = c.project == std::string ("unknown-top") ? (dir / "unknown-top.json").string ()
+                                                                        : std::string (SDV_EXAMPLES_DIR "/") + c.project + ".json";
+        std::string text = RunToText (project, c.script, dir, &r);
         std::string err = testing::internal::GetCapturedStderr ();
         EXPECT_EQ (r.exitCode, c.exitCode) << c.what << "\n" << err;
         EXPECT_EQ (r.session.error, c.error) << c.what;
@@ -1224,7 +1257,9 @@ protected:
         nlohmann::json p = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
         p["settings"] = "own.ini";
         std::ofstream (home / "p.json") << p.dump ();
-        int status = Run ({ "--command", "cutting-loss" }, "", {});
+        // The earlier pair from a session of no step.
+        std::ofstream (home / "empty.session").flush ();
+        int status = Run ({ "--script", (home / "empty.session").string () }, "", {});
         ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status << Slurp ((home / "err.txt").string ());
         json = Slurp ((home / "out" / "p.result.json").string ());
         svg = Slurp ((home / "out" / "p.plan.svg").string ());
@@ -1233,8 +1268,11 @@ protected:
 
     // Runs the program with its temporary folder in home/tmp; once it says
     // it paused at 'pause', sends it each signal in turn. SIGHUP is ignored
-    // when the program starts if 'hupIgnored'. Returns the wait status.
-    int Run (const std::vector<std::string>& args, const std::string& pause, const std::vector<int>& signals, bool hupIgnored = false)
+    // when the program starts if 'hupIgnored'. Its standard output is a pipe
+    // whose reader is gone if 'pipeClosed', else the null device. Returns
+    // the wait status.
+    int Run (const std::vector<std::string>& args, const std::string& pause, const std::vector<int>& signals, bool hupIgnored = false,
+             bool pipeClosed = false)
     {
         std::vector<std::string> words = { SDV_FRONTEND, (home / "p.json").string (), "--out", (home / "out").string () };
         words.insert (words.end (), args.begin (), args.end ());
@@ -1252,7 +1290,13 @@ protected:
         std::string err = (home / "err.txt").string ();
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init (&files);
-        posix_spawn_file_actions_addopen (&files, 1, "/dev/null", O_WRONLY, 0);
+        int pipeEnds[2] = { -1, -1 };
+        if (pipeClosed && pipe (pipeEnds) == 0) {
+            close (pipeEnds[0]);
+            posix_spawn_file_actions_adddup2 (&files, pipeEnds[1], 1);
+        } else {
+            posix_spawn_file_actions_addopen (&files, 1, "/dev/null", O_WRONLY, 0);
+        }
         posix_spawn_file_actions_addopen (&files, 2, err.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The child starts with the three signals at their defaults, none
         // blocked, but SIGHUP ignored where asked.
@@ -1278,6 +1322,8 @@ protected:
             sigaction (SIGHUP, &before, nullptr);
         posix_spawn_file_actions_destroy (&files);
         posix_spawnattr_destroy (&attr);
+        if (pipeEnds[1] >= 0)
+            close (pipeEnds[1]);
         if (spawned != 0) {
             ADD_FAILURE () << "cannot start " << argv[0] << ": " << std::strerror (spawned);
             return -1;
@@ -1357,6 +1403,31 @@ TEST_F (Stopped, ASignalIgnoredWhenTheProgramStartsStaysIgnored)
     EXPECT_TRUE (WIFEXITED (status)) << status;
     EXPECT_EQ (WEXITSTATUS (status), 128 + SIGTERM);
     ExpectTheEarlierPairAndNoTemporaryFolder ();
+}
+
+// As '| head' that has read its line: the print fails, the run is not
+// killed, and it ends as a failed print does.
+TEST_F (Stopped, AClosedPipeEndsTheRunAsAFailedPrintDoes)
+{
+    Prepare ("pipe");
+    int status = Run ({}, "", {}, false, true);
+    std::string err = Slurp ((home / "err.txt").string ());
+    ASSERT_TRUE (WIFEXITED (status)) << status;
+    EXPECT_EQ (WEXITSTATUS (status), 1) << err;
+    EXPECT_NE (err.find ("cannot write the front end's output: "), std::string::npos) << err;
+    EXPECT_TRUE (fs::is_empty (home / "tmp"));
+    // The outputs are the new pair, whole.
+    std::vector<std::string> outputs;
+    for (const fs::directory_entry& e : fs::directory_iterator (home / "out"))
+        outputs.push_back (e.path ().filename ().string ());
+    std::sort (outputs.begin (), outputs.end ());
+    EXPECT_EQ (outputs, (std::vector<std::string> { "p.plan.svg", "p.result.json" }));
+    std::string result = Slurp ((home / "out" / "p.result.json").string ());
+    EXPECT_NE (result, json);
+    EXPECT_TRUE (nlohmann::json::accept (result));
+    std::string plan = Slurp ((home / "out" / "p.plan.svg").string ());
+    ASSERT_GE (plan.size (), 7u);
+    EXPECT_EQ (plan.substr (plan.size () - 7), "</svg>\n");
 }
 
 TEST_F (Stopped, ARunThatIsNotStoppedLeavesNoTemporaryFolderEither)
@@ -1473,6 +1544,59 @@ TEST_F (WithModule, AnAlertOfOneButtonNeedsNoAnswer)
     EXPECT_TRUE (a.button2.empty () && a.button3.empty ()) << a.button2;
 }
 
+// A command after which the add-on told the user that it could not do its
+// work ends the run with exit 4, its outputs written as the project then
+// stands; so does a session that stops after such a command.
+TEST (FrontEndRun, ACommandTheAddOnCouldNotDoEndsWithExitFour)
+{
+    fs::path dir = TempDir ("not-done");
+    nlohmann::json twice = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
+    twice["roofs"].push_back (twice["roofs"][0]);
+    std::ofstream (dir / "twice.json") << twice.dump ();
+    // The module in a folder of its own, without the temporary library.
+    fs::path built (Host::DefaultModulePath ());
+    fs::create_directories (dir / "nolib");
+    fs::copy_file (built, dir / "nolib" / built.filename ());
+    fs::copy_file (SDV_EXAMPLES_DIR "/Vorlan.ini", dir / "nolib" / "Vorlan.ini");
+    struct Case { const char* what; std::string project, script, module; int exitCode; std::string notDone; bool ok; };
+    const std::string twicePath = (dir / "twice.json").string (), gable = SDV_EXAMPLES_DIR "/gable-roof.json";
+    const Case cases[] = {
+        { "the same roof twice", twicePath, "", "", FrontEnd::ExitNotDone,
+          "the default session (command 32500): the report \"A kijelölés dupla elemeket tartalmaz,\\r\\nígy nem lehet cserepezni!\"", true },
+        { "the session stops after it", twicePath, TileScript + std::string ("palette finalise\n"), "", FrontEnd::ExitNotDone,
+          "line 5 (command 32500): the report \"A kijelölés dupla elemeket tartalmaz,\\r\\nígy nem lehet cserepezni!\"", false },
+        { "an edge-setter moved", gable, Slurp (SDV_EXAMPLES_DIR "/moved-setter.session"), "", FrontEnd::ExitNotDone,
+          "line 9 (palette finalise): the report \"Az élbeállító elemek száma vagy pozíciója megváltozott,\\r\\nezért nem lehet "
+          "cserepezni!\"", true },
+        { "the temporary library missing", gable, "", (dir / "nolib" / built.filename ()).string (), FrontEnd::ExitNotDone,
+          "the default session (command 32500): the error alert \"\\nHiányzik a szükséges könyvtár: VorlanTmp.lib: ", true },
+        { "a command done", gable, "", "", FrontEnd::ExitOk, "", true },
+    };
+    for (const Case& c : cases) {
+        fs::path out = TempDir (std::string ("not-done.") + c.what);
+        FrontEnd::Options o;
+        o.projectPath = c.project;
+        o.modulePath = c.module;
+        o.outDir = out.string ();
+        o.out = nullptr;
+        if (!c.script.empty ()) {
+            o.scriptPath = (out.parent_path () / (out.filename ().string () + ".session")).string ();
+            std::ofstream (o.scriptPath) << c.script;
+        }
+        testing::internal::CaptureStderr ();
+        FrontEnd::RunResult r = FrontEnd::Run (o);
+        std::string err = testing::internal::GetCapturedStderr ();
+        EXPECT_EQ (r.exitCode, c.exitCode) << c.what << "\n" << err;
+        EXPECT_EQ (r.session.notDone.substr (0, c.notDone.size ()), c.notDone) << c.what;
+        EXPECT_EQ (r.session.notDone.empty (), c.notDone.empty ()) << c.what;
+        EXPECT_EQ (r.session.ok, c.ok) << c.what << "\n" << err;
+        if (!c.notDone.empty ()) {
+            EXPECT_NE (err.find ("The add-on could not do the work of " + c.notDone), std::string::npos) << err;
+        }
+        EXPECT_TRUE (fs::exists (r.jsonPath) && fs::exists (r.svgPath)) << c.what;
+    }
+}
+
 TEST (FrontEndRun, ModifyingTiledObjectsAndTheFaultyRoofDialogAreWorkNotSilence)
 {
     fs::path dir = TempDir ("notsilent");
@@ -1484,9 +1608,11 @@ TEST (FrontEndRun, ModifyingTiledObjectsAndTheFaultyRoofDialogAreWorkNotSilence)
     std::ofstream (dir / "no-materials.json") << gable.dump ();
     struct Case { std::string project, script; };
     const Case cases[] = {
-        { SDV_EXAMPLES_DIR "/gable-roof.json", std::string (TileScript) + "palette finalise\nselect objects\ndialog 32504 click 1\ncommand tiles\n" },
-        { (dir / "unknown-top.json").string (), TileScript },
-        { (dir / "no-materials.json").string (), TileScript },
+        { SDV_EXAMPLES_DIR "/gable-roof.json",
+          std::string (TileScript) + "palette finalise\nselect objects\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n" },
+        // The user stops at the faulty-roof dialog.
+        { (dir / "unknown-top.json").string (), "dialog 32510 click 2\n" + std::string (TileScript) },
+        { (dir / "no-materials.json").string (), "dialog 32510 click 2\n" + std::string (TileScript) },
     };
     for (const Case& c : cases) {
         FrontEnd::RunResult r;
