@@ -205,6 +205,14 @@ void RingSize (size_t points, const std::string& at, const char* what)
         Refuse (at, std::to_string (points) + (points == 1 ? " point" : " points") + ", " + what + " needs at least 3");
 }
 
+// The host holds no roof without a plane, nor a plane without its outer
+// ring (the stand-in would build an empty plane as a body of no polygons).
+void ListSize (const json& list, const std::string& at, const char* items, const char* what)
+{
+    if (list.empty ())
+        Refuse (at, std::string ("0 ") + items + ", " + what);
+}
+
 // A ring the host could not hold: the ring's key, or its point's where one
 // point is the cause.
 [[noreturn]] void RefuseRing (const std::string& ringsAt, bool roof, const RingFault& fault)
@@ -297,10 +305,12 @@ ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
     e.grouped = group != nullptr && WholeValue (*group, Key (at, "group"), 0, std::numeric_limits<Int32>::max (), "a group number") != 0;
     if (type == ElemType_Roof) {
         const json& planes = ListValue (Need (j, at, "planes"), Key (at, "planes"));
+        ListSize (planes, Key (at, "planes"), "planes", "a roof needs at least 1");
         for (size_t i = 0; i < planes.size (); ++i) {
             std::string pat = Item (Key (at, "planes"), i);
             Record (planes[i], pat, { "contours" });
             const json& contours = ListValue (Need (planes[i], pat, "contours"), Key (pat, "contours"));
+            ListSize (contours, Key (pat, "contours"), "contours", "a plane needs at least 1 (its outer ring)");
             RoofTopPlane plane;
             for (size_t c = 0; c < contours.size (); ++c) {
                 std::string cat = Item (Key (pat, "contours"), c);
@@ -334,8 +344,9 @@ ElementIn ReadElement (const json& j, Int32 type, const std::string& at)
         for (size_t k = 0; k < outline.size (); ++k)
             e.outline.push_back (Point2 (outline[k], Item (Key (at, "outline"), k)));
         RingSize (RingPoints (e.outline), Key (at, "outline"), "an outline");
+        // Checked, and closed as the host's plan polygons are.
         RingFault fault;
-        if (!CheckOutline (e.outline, &fault))
+        if (!TakeOutline (&e.outline, &fault))
             RefuseRing (Key (at, "outline"), false, fault);
         if (type == ElemType_Wall) {
             e.height = RealField (j, at, "height", 3.0);

@@ -42,19 +42,22 @@ struct ProjectFiles {
 // plane's rings are brought to the direction the host keeps them in (the
 // outer ring counter-clockwise seen from above, its openings clockwise),
 // a ring the other way round reversed as a list; a ring may close on a
-// repeat of its first point. The file is refused, with the key and the
-// element that carry the fault, when: its text is no JSON (with the line and
-// column), an object gives a key twice, it holds a key that is neither read
-// nor one a result file adds, a value that the host could not hold (an
-// index beyond its 16 bits, a fraction where a whole number belongs, a
-// story that is not one of the project's), a number in metres beyond
-// MaxProjectMetres, a contour or outline of fewer than three points, or a
-// ring the host could not hold (Rings.hpp: points in one point or on one
-// line, a ring that crosses or touches itself or doubles back, a vertical
-// or nearly vertical plane, points off their plane, openings outside their
-// outer ring, crossing it or overlapping, corners or edges too close). One
-// leading UTF-8 byte-order mark is skipped. Nothing is added or changed
-// when the file is refused.
+// repeat of its first point (within the add-on's point tolerance). Walls'
+// and fills' outlines keep their direction and are closed as the host's
+// are, on an exact repeat of their first point. The file is refused, with
+// the key and the element that carry the fault, when: its text is no JSON
+// (with the line and column), an object gives a key twice, it holds a key
+// that is neither read nor one a result file adds, a value that the host
+// could not hold (an index beyond its 16 bits, a fraction where a whole
+// number belongs, a story that is not one of the project's), a number in
+// metres beyond MaxProjectMetres, a roof without planes, a plane without
+// contours, a contour or outline of fewer than three points, or a ring the
+// host could not hold (Rings.hpp: points in one point or on one line, a
+// ring that crosses or touches itself or doubles back, a vertical or nearly
+// vertical plane, points that no one plane holds within 0.01 m, openings
+// outside their outer ring, crossing it or overlapping, corners or edges
+// too close). One leading UTF-8 byte-order mark is skipped. Nothing is
+// added or changed when the file is refused.
 bool LoadProject (const std::string& path, std::string* error, ProjectFiles* files = nullptr);
 
 }   // namespace Host

@@ -1,7 +1,7 @@
 // The checks of a project's rings. The plan-view tests (a ring's direction,
 // spikes and crossings, openings outside their ring or overlapping) are
-// Boost.Geometry's; the plane, its pitch and the distances between corners
-// and edges are worked out here.
+// Boost.Geometry's; the plane fitted to the outer ring, its pitch and the
+// distances between corners and edges are worked out here.
 #include "Rings.hpp"
 
 #include <boost/geometry.hpp>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -35,6 +36,7 @@ constexpr double Pi = 3.14159265358979323846;
 struct P3 { double x, y, z; };
 
 P3 Sub (P3 a, P3 b) { return P3 { a.x - b.x, a.y - b.y, a.z - b.z }; }
+P3 Scaled (P3 a, double k) { return P3 { a.x * k, a.y * k, a.z * k }; }
 P3 Cross (P3 a, P3 b) { return P3 { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x }; }
 double Dot (P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length (P3 a) { return std::sqrt (Dot (a, a)); }
@@ -43,16 +45,31 @@ double Length (P3 a) { return std::sqrt (Dot (a, a)); }
 // the closing repeat.
 typedef std::vector<P3> Ring;
 
-// A length or angle, to a thousandth.
-std::string Decimals (double d)
+// d to the given decimals, or to as many more as it takes to show it on
+// its own side of the limit a refusal sets it against (0.0104 m against a
+// limit of 0.01 m, not 0.010), so that the named measure is visibly beyond
+// the limit it quotes.
+std::string Number (double d, int decimals, double limit)
+{
+    char text[64];
+    for (int k = decimals; k <= 20; ++k) {
+        std::snprintf (text, sizeof text, "%.*f", k, d);
+        double shown = std::strtod (text, nullptr);
+        if ((shown < limit) == (d < limit) && (shown > limit) == (d > limit))
+            break;
+    }
+    return text;
+}
+
+// A length or area, to a thousandth (or as far as it takes to show it on
+// its side of the limit), without trailing zeros.
+std::string Decimals (double d, double limit)
 {
     if (d == 0.0)
         return "0";
-    if (d < 0.001)
+    if (d < 0.001 && limit >= 0.001)
         return "less than 0.001";
-    char text[64];
-    std::snprintf (text, sizeof text, "%.3f", d);
-    std::string s = text;
+    std::string s = Number (d, 3, limit);
     while (s.back () == '0')
         s.pop_back ();
     if (s.back () == '.')
@@ -60,16 +77,9 @@ std::string Decimals (double d)
     return s;
 }
 
-std::string Number (double d, int decimals)
-{
-    char text[64];
-    std::snprintf (text, sizeof text, "%.*f", decimals, d);
-    return text;
-}
-
 // The gap and the line angle as the refusals name them.
-const std::string Gap = Decimals (RingMinGap) + " m";
-const std::string LineAngle = Decimals (RingLineDegrees) + (RingLineDegrees == 1.0 ? " degree" : " degrees");
+const std::string Gap = Decimals (RingMinGap, RingMinGap) + " m";
+const std::string LineAngle = Decimals (RingLineDegrees, RingLineDegrees) + (RingLineDegrees == 1.0 ? " degree" : " degrees");
 
 // A point of the plane for a refusal of ring 'own': "point 2", or "point 2
 // of contours[0]" when it belongs to another ring.
@@ -105,16 +115,109 @@ std::string Spread (const Ring& r, size_t* b, size_t* c)
     return std::string ();
 }
 
-// A plane through a point, its normal turned upwards (z > 0).
+// A plane through a point, its unit normal turned upwards (z >= 0).
 struct Plane {
     P3 at;
     P3 n;
 };
 
-// How far p lies above the plane, measured upright.
+// How far p lies above the plane, square to it.
 double Above (const Plane& pl, P3 p)
 {
-    return p.z - pl.at.z + (pl.n.x * (p.x - pl.at.x) + pl.n.y * (p.y - pl.at.y)) / pl.n.z;
+    return Dot (Sub (p, pl.at), pl.n);
+}
+
+// The plane fitted to the points, each with its weight, by least squares
+// square to the plane: through their centroid, square to the direction in
+// which they spread least (the eigenvector of the smallest eigenvalue of
+// their covariance, found by Jacobi rotations).
+Plane Fitted (const Ring& r, const std::vector<double>& weight)
+{
+    P3 at { 0.0, 0.0, 0.0 };
+    double total = 0.0;
+    for (size_t k = 0; k < r.size (); ++k) {
+        at = P3 { at.x + weight[k] * r[k].x, at.y + weight[k] * r[k].y, at.z + weight[k] * r[k].z };
+        total += weight[k];
+    }
+    at = Scaled (at, 1.0 / total);
+    double m[3][3] = {};
+    for (size_t k = 0; k < r.size (); ++k) {
+        P3 d = Sub (r[k], at);
+        const double v[3] = { d.x, d.y, d.z };
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += weight[k] * v[i] * v[j];
+    }
+    // The eigenvectors gather in the columns of e while m becomes diagonal.
+    double e[3][3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } };
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        double off = std::fabs (m[0][1]) + std::fabs (m[0][2]) + std::fabs (m[1][2]);
+        double diagonal = std::fabs (m[0][0]) + std::fabs (m[1][1]) + std::fabs (m[2][2]);
+        if (!(off > 1e-30 * diagonal))
+            break;
+        for (int p = 0; p < 2; ++p) {
+            for (int q = p + 1; q < 3; ++q) {
+                if (m[p][q] == 0.0)
+                    continue;
+                double theta = (m[q][q] - m[p][p]) / (2.0 * m[p][q]);
+                double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs (theta) + std::sqrt (theta * theta + 1.0));
+                double c = 1.0 / std::sqrt (t * t + 1.0), s = t * c;
+                // m = J' m J and e = e J, J the rotation by (c, s) in the p-q plane.
+                for (int k = 0; k < 3; ++k) {
+                    double kp = m[k][p], kq = m[k][q];
+                    m[k][p] = c * kp - s * kq;
+                    m[k][q] = s * kp + c * kq;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    double pk = m[p][k], qk = m[q][k];
+                    m[p][k] = c * pk - s * qk;
+                    m[q][k] = s * pk + c * qk;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    double kp = e[k][p], kq = e[k][q];
+                    e[k][p] = c * kp - s * kq;
+                    e[k][q] = s * kp + c * kq;
+                }
+            }
+        }
+    }
+    int least = 0;
+    for (int k = 1; k < 3; ++k)
+        if (m[k][k] < m[least][least])
+            least = k;
+    P3 n { e[0][least], e[1][least], e[2][least] };
+    n = Scaled (n, (n.z < 0.0 ? -1.0 : 1.0) / Length (n));
+    return Plane { at, n };
+}
+
+// Whether one plane holds all the points within RingMaxOffPlane: the plane
+// fitted to them by least squares, or, as that may leave a point just
+// beyond where a plane nearer to the farthest points holds them all (one
+// does for every plane written to the centimetre), one fitted again with
+// each point weighted by how far it lay off the last (Lawson's iteration
+// towards the plane whose farthest point is nearest), until a plane holds
+// them or the rounds run out.
+bool WithinOnePlane (const Ring& points)
+{
+    std::vector<double> weight (points.size (), 1.0);
+    for (int round = 0; round < 100; ++round) {
+        Plane plane = Fitted (points, weight);
+        bool within = true;
+        double total = 0.0;
+        for (size_t k = 0; k < points.size (); ++k) {
+            double off = std::fabs (Above (plane, points[k]));
+            within = within && off <= RingMaxOffPlane;
+            weight[k] *= off;
+            total += weight[k];
+        }
+        if (within)
+            return true;
+        if (!(total > 0.0))
+            return false;
+        for (double& w : weight)
+            w /= total;
+    }
+    return false;
 }
 
 PlanRing PlanRingOf (const Ring& r, bool reversed)
@@ -283,7 +386,7 @@ bool ClearanceFault (const std::vector<Ring>& rings, RingFault* fault)
             std::string them = q.ring == corners[i].ring
                                    ? "points " + std::to_string (q.k) + " and " + std::to_string (corners[i].k)
                                    : PointOf (corners[i].ring, corners[i].k, corners[i].ring) + " and " + PointOf (q.ring, q.k, corners[i].ring);
-            fault->why = them + (d == 0.0 ? " coincide seen from above" : " are " + Decimals (d) + " m apart seen from above") +
+            fault->why = them + (d == 0.0 ? " coincide seen from above" : " are " + Decimals (d, RingMinGap) + " m apart seen from above") +
                          " (corners must be " + Gap + " apart)";
             return true;
         }
@@ -318,7 +421,7 @@ bool ClearanceFault (const std::vector<Ring>& rings, RingFault* fault)
             fault->ring = own.ring;
             fault->point = -1;
             if (d < RingMinGap) {
-                fault->why = "point " + std::to_string (own.k) + " is " + Decimals (d) + " m from " + which +
+                fault->why = "point " + std::to_string (own.k) + " is " + Decimals (d, RingMinGap) + " m from " + which +
                              " seen from above (a corner must be " + Gap + " from the edges it does not end)";
                 return true;
             }
@@ -351,19 +454,26 @@ void TurnRound (std::vector<API_Coord3D>* ring)
     std::reverse (ring->begin (), ring->end ());
 }
 
+// The add-on's test of points it takes as one.
+bool Near (double a, double b)
+{
+    return std::fabs (a - b) < RingPointTolerance;
+}
+
 }   // namespace
 
 std::size_t RingPoints (const std::vector<API_Coord3D>& ring)
 {
     size_t n = ring.size ();
-    bool closed = n > 3 && ring.front ().x == ring.back ().x && ring.front ().y == ring.back ().y && ring.front ().z == ring.back ().z;
+    bool closed = n > 3 && Near (ring.front ().x, ring.back ().x) && Near (ring.front ().y, ring.back ().y) &&
+                  Near (ring.front ().z, ring.back ().z);
     return closed ? n - 1 : n;
 }
 
 std::size_t RingPoints (const std::vector<API_Coord>& ring)
 {
     size_t n = ring.size ();
-    bool closed = n > 3 && ring.front ().x == ring.back ().x && ring.front ().y == ring.back ().y;
+    bool closed = n > 3 && Near (ring.front ().x, ring.back ().x) && Near (ring.front ().y, ring.back ().y);
     return closed ? n - 1 : n;
 }
 
@@ -383,43 +493,45 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
     };
 
     // Each ring spans an area in 3D.
-    size_t a = 0, b = 0, c = 0;
     for (size_t i = 0; i < rings.size (); ++i) {
-        size_t bi = 0, ci = 0;
-        std::string why = Spread (rings[i], &bi, &ci);
+        size_t b = 0, c = 0;
+        std::string why = Spread (rings[i], &b, &c);
         if (!why.empty ())
             return refuse (i, -1, why);
-        if (i == 0) {
-            b = bi;
-            c = ci;
-        }
     }
 
-    // The outer ring's plane, through the three points that span it, is no
-    // steeper than a roof plane can be.
+    // The plane fitted to the outer ring's points is no steeper than a roof
+    // plane can be.
     const Ring& outer = rings[0];
-    Plane plane { outer[a], Cross (Sub (outer[b], outer[a]), Sub (outer[c], outer[a])) };
-    if (plane.n.z < 0.0)
-        plane.n = P3 { -plane.n.x, -plane.n.y, -plane.n.z };
+    Plane plane = Fitted (outer, std::vector<double> (outer.size (), 1.0));
     double pitch = std::atan2 (std::hypot (plane.n.x, plane.n.y), plane.n.z) * 180.0 / Pi;
     if (!(pitch <= RingMaxPitchDegrees))
         return refuse (0, -1, plane.n.z <= 0.0 || pitch >= 90.0 - 1e-9
                                   ? "is vertical: no area seen from above"
-                                  : "is " + Number (pitch, 2) + " degrees steep: a roof plane may be at most " +
-                                        Number (RingMaxPitchDegrees, 0) + " degrees steep, to have area seen from above");
+                                  : "is " + Number (pitch, 2, RingMaxPitchDegrees) + " degrees steep: a roof plane may be at most " +
+                                        Number (RingMaxPitchDegrees, 0, RingMaxPitchDegrees) + " degrees steep, to have area seen from above");
 
-    // Every point of the plane lies in it.
-    size_t low = std::min ({ a, b, c }), high = std::max ({ a, b, c }), mid = a + b + c - low - high;
-    for (size_t i = 0; i < rings.size (); ++i) {
-        for (size_t k = 0; k < rings[i].size (); ++k) {
-            double off = Above (plane, rings[i][k]);
-            if (std::fabs (off) <= RingMaxOffPlane)
-                continue;
-            std::string of = i == 0 ? "the plane through points " + std::to_string (low) + ", " + std::to_string (mid) + " and " +
-                                          std::to_string (high) + " of the outer ring"
-                                    : "the plane of the outer ring";
-            return refuse (i, long (k), Decimals (std::fabs (off)) + " m " + (off > 0 ? "above " : "below ") + of +
-                                            " (a plane's points may be at most " + Decimals (RingMaxOffPlane) + " m off it)");
+    // One plane holds the points of all the rings: that plane, or else one
+    // fitted to them all. When none does, the point farthest from the outer
+    // ring's plane (the first of those as far, to a nanometre) is named
+    // with its distance, beyond the limit as no plane keeps every point
+    // within it.
+    Ring points;
+    for (const Ring& r : rings)
+        points.insert (points.end (), r.begin (), r.end ());
+    double farthest = 0.0;
+    for (const P3& p : points)
+        farthest = std::max (farthest, std::fabs (Above (plane, p)));
+    if (farthest > RingMaxOffPlane && !WithinOnePlane (points)) {
+        for (size_t i = 0; i < rings.size (); ++i) {
+            for (size_t k = 0; k < rings[i].size (); ++k) {
+                double off = Above (plane, rings[i][k]);
+                if (std::fabs (off) < farthest - 1e-9)
+                    continue;
+                return refuse (i, long (k), Decimals (std::fabs (off), RingMaxOffPlane) + " m " + (off > 0 ? "above" : "below") +
+                                                " the plane fitted to the outer ring (a roof plane's points must lie within " +
+                                                Decimals (RingMaxOffPlane, RingMaxOffPlane) + " m of one plane, measured square to it)");
+            }
         }
     }
 
@@ -439,31 +551,42 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
         most = std::max (most, Length (Cross (Sub (outer[k], outer[k - 1]), Sub (outer[(k + 1) % outer.size ()], outer[k]))) / 2.0);
     if (most < RingMinCornerArea)
         return refuse (0, -1, "is too small or too flat for the add-on to take its slope from: no corner after its first spans a triangle of " +
-                                  Decimals (RingMinCornerArea) + " square metres with its two neighbours (the largest spans " + Decimals (most) + ")");
+                                  Decimals (RingMinCornerArea, RingMinCornerArea) + " square metres with its two neighbours (the largest spans " +
+                                  Decimals (most, RingMinCornerArea) + ")");
 
-    // The host's direction: the outer ring counter-clockwise, the openings
-    // clockwise.
-    for (size_t i = 0; i < rings.size (); ++i)
+    // A closing repeat is the first point exactly, as the host repeats it;
+    // then the host's direction: the outer ring counter-clockwise, the
+    // openings clockwise.
+    for (size_t i = 0; i < rings.size (); ++i) {
+        std::vector<API_Coord3D>& ring = (*contours)[i];
+        if (RingPoints (ring) < ring.size ())
+            ring.back () = ring.front ();
         if (Counterclockwise (rings[i]) != (i == 0))
-            TurnRound (&(*contours)[i]);
+            TurnRound (&ring);
+    }
     return true;
 }
 
-bool CheckOutline (const std::vector<API_Coord>& outline, RingFault* fault)
+bool TakeOutline (std::vector<API_Coord>* outline, RingFault* fault)
 {
     *fault = RingFault ();
     Ring r;
-    for (size_t k = 0; k < RingPoints (outline); ++k)
-        r.push_back (P3 { outline[k].x, outline[k].y, 0.0 });
+    for (size_t k = 0; k < RingPoints (*outline); ++k)
+        r.push_back (P3 { (*outline)[k].x, (*outline)[k].y, 0.0 });
     if (r.empty ())
         return true;
     size_t b = 0, c = 0;
     fault->why = Spread (r, &b, &c);
     if (fault->why.empty ())
         fault->why = PlanFault (r);
-    if (!fault->why.empty ())
+    if (!fault->why.empty () || ClearanceFault (std::vector<Ring> { r }, fault))
         return false;
-    return !ClearanceFault (std::vector<Ring> { r }, fault);
+    // Closed on its first point exactly, as the host's plan polygons are.
+    if (RingPoints (*outline) < outline->size ())
+        outline->back () = outline->front ();
+    else
+        outline->push_back (outline->front ());
+    return true;
 }
 
 }   // namespace Host

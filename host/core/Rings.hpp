@@ -25,9 +25,15 @@ constexpr double RingMinGap = 0.05;
 // from both its ends, would be taken by the add-on (within about 0.26
 // degree) as lying on it.
 constexpr double RingLineDegrees = 0.5;
-// A roof plane's points lie within this height, in metres, above or below
-// the plane through three well-spread points of its outer ring.
-constexpr double RingMaxOffPlane = 0.001;
+// A roof plane's points, of all its rings, lie within this distance, in
+// metres and square to it, of one plane: the plane fitted to its outer
+// ring's points, or else one fitted to them all. It is the add-on's own
+// tolerance, and beyond what coordinates written to the centimetre stray
+// from their plane (0.005 m per coordinate, at most 0.0087 m square to it).
+constexpr double RingMaxOffPlane = 0.01;
+// Points within this of each other, per coordinate, are one to the add-on:
+// a ring's last point this near its first is its closing repeat.
+constexpr double RingPointTolerance = 0.01;
 // The add-on takes a plane's slope from the first corner of its outer ring,
 // after the ring's first, that spans with its two neighbours a triangle of
 // at least 0.005 square metres; one corner must span this much.
@@ -43,23 +49,29 @@ struct RingFault {
     std::string why;
 };
 
-// The points of a ring without its closing repeat of the first point: the
-// same coordinates again at the end, after at least three points.
+// The points of a ring without its closing repeat of the first point: a
+// last point within RingPointTolerance of the first, per coordinate, after
+// at least three points.
 std::size_t RingPoints (const std::vector<API_Coord3D>& ring);
 std::size_t RingPoints (const std::vector<API_Coord>& ring);
 
 // Checks a roof plane's contours, each of at least three points besides a
 // closing repeat, and brings them to the direction the host keeps them in:
 // the outer ring counter-clockwise seen from above, the openings clockwise.
-// A ring the other way round is reversed as a list (a closed ring keeps its
-// first point first and last), so the list written backwards reads as
-// written forwards. False with the fault when the plane cannot be held;
-// the contours are then left as they were.
+// A closing repeat becomes the first point exactly. A ring the other way
+// round is reversed as a list (a closed ring keeps its first point first
+// and last), so the list written backwards reads as written forwards. False
+// with the fault when the plane cannot be held; the contours are then left
+// as they were.
 bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* fault);
 
-// Checks a wall's or fill's outline the same way, in plan; either direction
-// is kept.
-bool CheckOutline (const std::vector<API_Coord>& outline, RingFault* fault);
+// Checks a wall's or fill's outline the same way, in plan, and closes it as
+// the host's plan polygons are: its first point repeated exactly at the end
+// (a closing repeat within the tolerance made exact, an open outline given
+// one), so that an outline written open or closed reads alike. Either
+// direction is kept. False with the fault, the outline left as it was, when
+// it cannot be held.
+bool TakeOutline (std::vector<API_Coord>* outline, RingFault* fault);
 
 }   // namespace Host
 

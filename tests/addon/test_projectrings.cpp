@@ -1,9 +1,9 @@
 // Roof planes of a project file as the add-on reads them: random simple
 // rings on tilted planes, written either way round from any corner, with
-// and without an opening, are each read (and run through the edge
-// classification) with one edge per side of their rings and finite values;
-// and so is every plane of random, mostly faulty rings that the project
-// reader accepts.
+// and without an opening, exactly or to the centimetre or millimetre, are
+// each read (and run through the edge classification) with one edge per
+// side of their rings and finite values; and so is every plane of random,
+// mostly faulty rings that the project reader accepts.
 #include "AddOnFixture.hpp"
 
 #include "geometry/EdgeClassification.hpp"
@@ -54,15 +54,15 @@ double SignedArea (const std::vector<Corner>& r)
 
 // A star around the centre: corners at growing angles (at least 24 degrees
 // apart, at most about 155) and radii from 3 to 9 m; its corners' heights
-// from the plane.
+// from the plane, up to maxPitch degrees steep.
 class Generator {
 public:
-    explicit Generator (unsigned seed) : random (seed) {}
+    explicit Generator (unsigned seed, double maxPitch = 60.0) : random (seed), maxPitch (maxPitch) {}
 
     Sample Next ()
     {
         Sample s;
-        s.pitch = Uniform (0.0, 60.0) * Pi / 180.0;
+        s.pitch = Uniform (0.0, maxPitch) * Pi / 180.0;
         double fall = Uniform (0.0, 2.0 * Pi), cx = Uniform (-50.0, 50.0), cy = Uniform (-50.0, 50.0), cz = Uniform (0.0, 10.0);
         auto height = [&] (double x, double y) { return cz - std::tan (s.pitch) * ((x - cx) * std::cos (fall) + (y - cy) * std::sin (fall)); };
 
@@ -120,6 +120,7 @@ private:
     }
 
     std::mt19937 random;
+    double       maxPitch;
 };
 
 // A project of one roof with one plane of these contours, whose top the
@@ -137,13 +138,16 @@ std::string ProjectOf (const nlohmann::json& contours)
     return project.dump (1);
 }
 
-std::string ProjectOf (const Sample& s)
+// The sample's rings, each coordinate rounded to the grid when one is given
+// (as people write them: to the centimetre, 0.01, or the millimetre).
+std::string ProjectOf (const Sample& s, double grid = 0.0)
 {
+    auto written = [grid] (double v) { return grid > 0.0 ? std::round (v / grid) * grid : v; };
     nlohmann::json contours = nlohmann::json::array ();
     for (const SampleRing& r : s.rings) {
         nlohmann::json ring = nlohmann::json::array ();
         for (const Corner& c : r.written)
-            ring.push_back ({ c.x, c.y, c.z });
+            ring.push_back ({ written (c.x), written (c.y), written (c.z) });
         if (r.closed)
             ring.push_back (ring[0]);
         contours.push_back (ring);
@@ -265,8 +269,30 @@ TEST_F (ProjectRings, RandomSimpleRingsOnTiltedPlanesAreReadWithOneEdgePerSide)
     EXPECT_GT (reversedOpenings, 30);
 }
 
+// Planes written to the centimetre or the millimetre, up to 85 degrees
+// steep, their points off the plane by the rounding: each is accepted and
+// read whole.
+TEST_F (ProjectRings, RingsWrittenToTheCentimetreOrMillimetreAreAcceptedAndReadWithOneEdgePerSide)
+{
+    Generator g (20250302, 85.0);
+    int openings = 0, steep = 0;
+    for (int sample = 0; sample < 600; ++sample) {
+        Sample s = g.Next ();
+        double grid = sample % 2 == 0 ? 0.01 : 0.001;
+        std::string text = ProjectOf (s, grid), error;
+        ASSERT_TRUE (Load (text, &error)) << "sample " << sample << ": " << error << "\n" << text;
+        EXPECT_EQ (ReadAndClassify (), "") << "sample " << sample << "\n" << text;
+        FreeRoofPlanes ();
+        openings += s.rings.size () > 1 ? 1 : 0;
+        steep += s.pitch > 70.0 * Pi / 180.0 ? 1 : 0;
+    }
+    // With openings, and steep ones among them.
+    EXPECT_GT (openings, 200);
+    EXPECT_GT (steep, 60);
+}
+
 // Random rings, mostly faulty (tiny, flat, crossing, corners snapped onto a
-// coarse grid so that they meet, steep planes, points up to 1.2 mm off the
+// coarse grid so that they meet, steep planes, points up to 15 mm off the
 // plane, openings anywhere): each the reader accepts is read whole.
 TEST_F (ProjectRings, EveryPlaneTheReaderAcceptsIsReadWithOneEdgePerSide)
 {
@@ -277,7 +303,7 @@ TEST_F (ProjectRings, EveryPlaneTheReaderAcceptsIsReadWithOneEdgePerSide)
         double scale = uniform (0.0, 1.0) < 0.5 ? uniform (0.05, 3.0) : uniform (3.0, 40.0);
         double grid = uniform (0.0, 1.0) < 0.5 ? scale / std::round (uniform (2.0, 12.0)) : 0.0;
         double pitch = uniform (0.0, 1.0) < 0.2 ? uniform (1.3, 1.56) : uniform (0.0, 1.3), fall = uniform (0.0, 2.0 * Pi);
-        double noise = uniform (0.0, 1.0) < 0.5 ? 0.0 : uniform (0.0, 0.0012);
+        double noise = uniform (0.0, 1.0) < 0.5 ? 0.0 : uniform (0.0, 0.015);
         auto point = [&] (double x, double y) {
             if (grid > 0.0) {
                 x = std::round (x / grid) * grid;

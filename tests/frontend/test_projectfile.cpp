@@ -83,6 +83,11 @@ TEST_F (ProjectFile, AValueTheHostCouldNotHoldIsRefusedWithItsKeyAndElement)
           "roofs[0].planes[0].contours[0][1]: a list is not a 3D point [x, y, z]" },
         { "{ \"roofs\": [ { \"planes\": [ { \"contours\": [ [ [0, 0, null] ] ] } ] } ] }", "roofs[0].planes[0].contours[0][0][2]: null is not a number" },
         { "{ \"roofs\": [ { \"planes\": [ { } ] } ] }", "roofs[0].planes[0].contours: missing" },
+        // A roof without planes, a plane without contours.
+        { "{ \"roofs\": [ { \"planes\": [ ] } ] }", "roofs[0].planes: 0 planes, a roof needs at least 1" },
+        { roofOf ("[ ]"), "roofs[0].planes[0].contours: 0 contours, a plane needs at least 1 (its outer ring)" },
+        { "{ \"roofs\": [ { \"planes\": [ { \"contours\": [ [ [0, 0, 3], [4, 0, 3], [0, 4, 5] ] ] }, { \"contours\": [ ] } ] } ] }",
+          "roofs[0].planes[1].contours: 0 contours, a plane needs at least 1 (its outer ring)" },
         { "{ \"roofs\": [ 7 ] }", "roofs[0]: 7 is not an object" },
         { "{ \"roofs\": { } }", "roofs: an object is not a list" },
         { "{ \"walls\": [ { \"story\": 0.5, \"outline\": [] } ] }", "walls[0].story: 0.5 is not a story index (-32768..32767)" },
@@ -174,6 +179,7 @@ TEST_F (ProjectFile, ARingTheHostCouldNotHoldIsRefusedWithItsKeyAndReason)
     // Level at z 3, and the gable's front plane (z = 3 + y / 2).
     const std::string level = "[ [0, 0, 3], [10, 0, 3], [10, 4, 3], [0, 4, 3] ]", gable = "[ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5] ]";
     const std::string gapOf = " (corners must be 0.05 m apart)", edgeGap = " seen from above (a corner must be 0.05 m from the edges it does not end)";
+    const std::string offPlane = " the plane fitted to the outer ring (a roof plane's points must lie within 0.01 m of one plane, measured square to it)";
     const std::string c0 = "roofs[0].planes[0].contours[0]", c1 = "roofs[0].planes[0].contours[1]", c2 = "roofs[0].planes[0].contours[2]";
     const Case cases[] = {
         // No area: in one point, on one line (a closing repeat is no point of its own).
@@ -199,15 +205,21 @@ TEST_F (ProjectFile, ARingTheHostCouldNotHoldIsRefusedWithItsKeyAndReason)
         { "[ [ [0, 0, 3], [10, 0, 3], [10, 0, 5], [0, 0, 5] ] ]", c0 + ": is vertical: no area seen from above" },
         { "[ [ [0, 0, 0], [10, 0, 0], [10, 0.1, 11.46], [0, 0.1, 11.46] ] ]",
           c0 + ": is 89.50 degrees steep: a roof plane may be at most 89 degrees steep, to have area seen from above" },
-        // Points off the plane: the outer ring's own, an opening's.
-        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5.6] ] ]",
-          c0 + "[3]: 0.6 m above the plane through points 0, 1 and 2 of the outer ring (a plane's points may be at most 0.001 m off it)" },
-        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [5, 4, 4.998], [0, 4, 5] ] ]",
-          c0 + "[3]: 0.002 m below the plane through points 0, 1 and 2 of the outer ring (a plane's points may be at most 0.001 m off it)" },
-        { "[ " + gable + ", [ [3, 1, 3.5], [3, 2.5, 4.25], [5, 2.5, 4.25], [5, 1, 2.9] ] ]",
-          c1 + "[3]: 0.6 m below the plane of the outer ring (a plane's points may be at most 0.001 m off it)" },
-        { "[ " + gable + ", [ [3, 1, 3.5], [3, 1, 4.5], [5, 1, 4.5], [5, 1, 3.5] ] ]",
-          c1 + "[1]: 1 m above the plane of the outer ring (a plane's points may be at most 0.001 m off it)" },
+        // Points off one plane: the outer ring's own, an opening's. The
+        // distance is to the plane fitted to the outer ring, square to it,
+        // with the digits that show it beyond the limit: point 3, 0.05 m
+        // above the gable's plane, lies 0.021 m above the plane fitted to
+        // all six.
+        { "[ [ [0, 0, 3], [5, 0, 3], [10, 0, 3], [10, 4, 5.056], [5, 4, 5], [0, 4, 5] ] ]",
+          c0 + "[3]: 0.021 m above" + offPlane },
+        { "[ [ [0, 0, 3.0104], [10, 0, 2.9896], [10, 4, 3.0104], [0, 4, 2.9896] ] ]", c0 + "[0]: 0.0104 m above" + offPlane },
+        // Its ends 0.012 m above the level plane, two points between them
+        // 0.012 m below: no plane holds them within 0.01 m.
+        { "[ [ [0, 0, 3.012], [10, 0, 2.988], [20, 0, 3.012], [20, 1, 3.012], [20, 2, 3.012], [20, 3, 3.012], [20, 4, 3.012], "
+          "[10, 4, 2.988], [0, 4, 3.012], [0, 3, 3.012], [0, 2, 3.012], [0, 1, 3.012] ] ]",
+          c0 + "[1]: 0.02 m below" + offPlane },
+        { "[ " + gable + ", [ [3, 1, 3.5], [3, 2.5, 4.25], [5, 2.5, 4.25], [5, 1, 2.9] ] ]", c1 + "[3]: 0.537 m below" + offPlane },
+        { "[ " + gable + ", [ [3, 1, 3.5], [3, 1, 4.5], [5, 1, 4.5], [5, 1, 3.5] ] ]", c1 + "[1]: 0.894 m above" + offPlane },
         // Openings outside, across, around the outer ring or each other.
         { "[ " + level + ", [ [12, 1, 3], [12, 2, 3], [13, 2, 3], [13, 1, 3] ] ]", c1 + ": lies outside the outer ring" },
         { "[ " + level + ", [ [9, 1, 3], [9, 2, 3], [11, 2, 3], [11, 1, 3] ] ]", c1 + ": crosses the outer ring" },
@@ -220,6 +232,10 @@ TEST_F (ProjectFile, ARingTheHostCouldNotHoldIsRefusedWithItsKeyAndReason)
           c2 + ": holds contours[1] within it" },
         // Corners the add-on's tolerances would merge, or take as lying on an edge.
         { "[ [ [0, 0, 3], [10, 0, 3], [10, 0.02, 3], [10, 4, 3], [0, 4, 3] ] ]", c0 + ": points 1 and 2 are 0.02 m apart seen from above" + gapOf },
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 0.0499, 3], [10, 4, 3], [0, 4, 3] ] ]", c0 + ": points 1 and 2 are 0.0499 m apart seen from above" + gapOf },
+        // A last point as far as the add-on's point tolerance from the first is
+        // no closing repeat, but a corner of its own.
+        { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [0, 4, 3], [0, 0.01, 3] ] ]", c0 + ": points 0 and 4 are 0.01 m apart seen from above" + gapOf },
         { "[ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [5, 0.03, 3], [0, 4, 3] ] ]",
           c0 + ": point 3 is 0.03 m from the edge from point 0 to point 1" + edgeGap },
         { "[ " + level + ", [ [3, 0, 3], [3, 2, 3], [5, 2, 3], [5, 1, 3] ] ]",
@@ -249,6 +265,7 @@ TEST_F (ProjectFile, ARingTheHostCouldNotHoldIsRefusedWithItsKeyAndReason)
         { "{ \"walls\": [ { \"outline\": [ [0, 0], [10, 0], [10, 0.3], [5, 0.01], [0, 0.3] ] } ] }",
           "walls[0].outline: point 3 is 0.01 m from the edge from point 0 to point 1" + edgeGap },
         { "{ \"fills\": [ { \"outline\": [ [0, 0], [4, 0], [4.04, 0], [4, 4] ] } ] }", "fills[0].outline: points 1 and 2 are 0.04 m apart seen from above" + gapOf },
+        { "{ \"fills\": [ { \"outline\": [ [0, 0], [4, 0], [4, 4], [0, 4], [0, 0.01] ] } ] }", "fills[0].outline: points 0 and 4 are 0.01 m apart seen from above" + gapOf },
     };
     for (const Case& c : outlines) {
         std::string path = Write (c.contours), error;
@@ -264,9 +281,30 @@ TEST_F (ProjectFile, RingsWithinTheBoundsLoad)
     const char* const projects[] = {
         // Corners 0.06 m apart, a corner 0.06 m from an edge.
         R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10.06, 0, 3], [10, 4, 3], [5, 0.06, 3], [0, 4, 3] ] ] } ] } ] })",
-        // A point 0.0009 m off the plane, a plane 88.9 degrees steep.
-        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [5, 4, 4.9991], [0, 4, 5] ] ] },
+        // Points 0.0099 m off the plane, a plane 88.9 degrees steep.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3.0099], [10, 0, 2.9901], [10, 4, 3.0099], [0, 4, 2.9901] ] ] },
                                       { "contours": [ [ [0, 10, 0], [10, 10, 0], [10, 10.2, 10.4], [0, 10.2, 10.4] ] ] } ] } ] })",
+        // The ring refused above at 0.012 m, here at 0.0075 m: the
+        // least-squares plane leaves the two points between the ends 0.0125 m
+        // off it, the level plane holds them all within 0.01 m.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3.0075], [10, 0, 2.9925], [20, 0, 3.0075], [20, 1, 3.0075], [20, 2, 3.0075],
+                                                       [20, 3, 3.0075], [20, 4, 3.0075], [10, 4, 2.9925], [0, 4, 3.0075], [0, 3, 3.0075],
+                                                       [0, 2, 3.0075], [0, 1, 3.0075] ] ] } ] } ] })",
+        // Planes written to the centimetre or the millimetre, their points off
+        // their plane by the rounding: a 10 by 4 m rectangle turned 23 degrees
+        // in plan at 35 degrees; a 70-degree rectangle; a hip's trapezoid with
+        // a roof window; planes of 7, 5 and 9 corners at 42, 48 and 28 degrees.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [9.21, 3.91, 3], [7.64, 7.59, 5.8], [-1.56, 3.68, 5.8] ] ] } ] } ] })",
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [33.55, 23.597, 3.0], [42.161, 28.68, 3.0], [40.128, 32.125, 13.99], [31.516, 27.042, 13.99] ] ] } ] } ] })",
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [20, 10, 3], [30.29, 16.18, 3], [25.65, 18.06, 6.13], [20.51, 14.97, 6.13] ],
+                                                     [ [23.77, 13.43, 3.78], [23.2, 14.38, 4.64], [24.23, 15, 4.64], [24.8, 14.05, 3.78] ] ] } ] } ] })",
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [31.8, 37.43, 7.81], [33.57, 31.26, 2.02], [39.74, 33.81, 2.8], [43.08, 35.47, 3.45],
+                                                       [41.64, 38.96, 6.82], [39.59, 44.97, 12.54], [34.28, 42.91, 11.99] ] ] } ] } ] })",
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [-2.61, 11.327, 2.219], [0.859, 6.822, 2.696], [4.274, 9.615, 7.567], [6.36, 14.405, 12.423],
+                                                       [-0.71, 16.403, 7.076] ] ] } ] } ] })",
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [31.62, -6.98, 6.01], [34.33, -5.47, 4.82], [39.64, -5.75, 2.04], [38.16, -1.58, 3.36],
+                                                       [37.49, 4.19, 4.47], [31.84, 2.83, 7.2], [25.73, 2.72, 10.33], [24.78, -3.2, 10.04],
+                                                       [30.56, -4.38, 6.9] ] ] } ] } ] })",
         // An opening 0.06 m inside its outer ring, another 0.06 m beside it.
         R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [0, 4, 3] ],
                                                      [ [0.06, 1, 3], [0.06, 2, 3], [2, 2, 3], [2, 1, 3] ],
@@ -297,32 +335,50 @@ bool Same (const std::vector<API_Coord3D>& a, const std::vector<API_Coord3D>& b)
     });
 }
 
+bool Same (const std::vector<API_Coord>& a, std::initializer_list<API_Coord> b)
+{
+    return a.size () == b.size () && std::equal (a.begin (), a.end (), b.begin (), [] (const API_Coord& p, const API_Coord& q) {
+        return p.x == q.x && p.y == q.y;
+    });
+}
+
 // A roof plane's outer ring counter-clockwise seen from above, its openings
 // clockwise, whichever way they were written: a ring the other way round
-// reversed as a list, a closing repeat kept. Walls and fills keep their outlines as written.
+// reversed as a list, a closing repeat kept, made the first point exactly
+// where it was within the add-on's point tolerance of it. Walls and fills
+// keep their outlines' direction, closed on their first point as the host's
+// are.
 TEST_F (ProjectFile, ARoofPlanesRingsTakeTheHostsDirectionReversedAsLists)
 {
     std::string error;
     ASSERT_TRUE (Host::LoadProject (Write (R"({ "roofs": [ { "planes": [
         { "contours": [ [ [0, 0, 3], [0, 4, 5], [10, 4, 5], [10, 0, 3] ], [ [3, 1, 3.5], [5, 1, 3.5], [5, 2.5, 4.25], [3, 2.5, 4.25] ] ] },
         { "contours": [ [ [0, 4, 5], [0, 8, 3], [10, 8, 3], [10, 4, 5], [0, 4, 5] ] ] },
-        { "contours": [ [ [20, 0, 3], [30, 0, 3], [30, 4, 3], [20, 4, 3] ], [ [22, 1, 3], [22, 2, 3], [24, 2, 3], [24, 1, 3], [22, 1, 3] ] ] } ] } ],
+        { "contours": [ [ [20, 0, 3], [30, 0, 3], [30, 4, 3], [20, 4, 3] ], [ [22, 1, 3], [22, 2, 3], [24, 2, 3], [24, 1, 3], [22, 1, 3] ] ] },
+        { "contours": [ [ [40, 0, 3], [50, 0, 3], [50, 4, 5], [40, 4, 5], [40, 0, 3.0000000001] ] ] },
+        { "contours": [ [ [60, 0, 3], [60, 4, 5], [70, 4, 5], [70, 0, 3], [60.009, -0.009, 2.991] ] ] } ] } ],
         "walls": [ { "outline": [ [0, 0], [0, -0.3], [10, -0.3], [10, 0] ] } ],
-        "fills": [ { "outline": [ [3, 1], [5, 1], [5, 2.5], [3, 2.5], [3, 1] ] } ] })"), &error)) << error;
+        "fills": [ { "outline": [ [3, 1], [5, 1], [5, 2.5], [3, 2.5], [3, 1] ] }, { "outline": [ [3, 1], [5, 1], [5, 2.5], [3, 2.5], [3.0000000001, 0.995] ] } ] })"),
+                                    &error)) << error;
     const Host::Project& p = Host::St ().project;
-    ASSERT_EQ (p.elements.size (), 3u);
+    ASSERT_EQ (p.elements.size (), 4u);
     const std::vector<Host::RoofTopPlane>& planes = p.elements[0].topPlanes;
-    ASSERT_EQ (planes.size (), 3u);
+    ASSERT_EQ (planes.size (), 5u);
     EXPECT_TRUE (Same (planes[0].contours[0], Points ({ { 10, 0, 3 }, { 10, 4, 5 }, { 0, 4, 5 }, { 0, 0, 3 } })));
     EXPECT_TRUE (Same (planes[0].contours[1], Points ({ { 3, 2.5, 4.25 }, { 5, 2.5, 4.25 }, { 5, 1, 3.5 }, { 3, 1, 3.5 } })));
     EXPECT_TRUE (Same (planes[1].contours[0], Points ({ { 0, 4, 5 }, { 10, 4, 5 }, { 10, 8, 3 }, { 0, 8, 3 }, { 0, 4, 5 } })));
     // Already the host's way round: as written.
     EXPECT_TRUE (Same (planes[2].contours[0], Points ({ { 20, 0, 3 }, { 30, 0, 3 }, { 30, 4, 3 }, { 20, 4, 3 } })));
     EXPECT_TRUE (Same (planes[2].contours[1], Points ({ { 22, 1, 3 }, { 22, 2, 3 }, { 24, 2, 3 }, { 24, 1, 3 }, { 22, 1, 3 } })));
-    ASSERT_EQ (p.elements[1].outline.size (), 4u);
-    EXPECT_EQ (p.elements[1].outline[1].y, -0.3);
-    ASSERT_EQ (p.elements[2].outline.size (), 5u);
-    EXPECT_EQ (p.elements[2].outline[1].x, 5.0);
+    // Closed up to float noise, or within the tolerance, either way round.
+    EXPECT_TRUE (Same (planes[3].contours[0], Points ({ { 40, 0, 3 }, { 50, 0, 3 }, { 50, 4, 5 }, { 40, 4, 5 }, { 40, 0, 3 } })));
+    EXPECT_TRUE (Same (planes[4].contours[0], Points ({ { 60, 0, 3 }, { 70, 0, 3 }, { 70, 4, 5 }, { 60, 4, 5 }, { 60, 0, 3 } })));
+    // Open, closed, and closed up to float noise: each closed exactly.
+    EXPECT_TRUE (Same (p.elements[1].outline, { { 0, 0 }, { 0, -0.3 }, { 10, -0.3 }, { 10, 0 }, { 0, 0 } }));
+    EXPECT_EQ (p.elements[1].record.wall.polyCoordNum, 5);
+    EXPECT_TRUE (Same (p.elements[2].outline, { { 3, 1 }, { 5, 1 }, { 5, 2.5 }, { 3, 2.5 }, { 3, 1 } }));
+    EXPECT_TRUE (Same (p.elements[3].outline, { { 3, 1 }, { 5, 1 }, { 5, 2.5 }, { 3, 2.5 }, { 3, 1 } }));
+    EXPECT_EQ (p.elements[3].record.fill.polyCoordNum, 5);
 }
 
 // The gable example: a project with its two planes' rings as given.
@@ -398,22 +454,79 @@ TEST_F (ProjectFile, ARingWrittenTheOtherWayTilesAsTheHostsRingDoes)
     EXPECT_NE (window.printed.find ("Vorlan_000 (roof NYEREG-1, 8 edges)"), std::string::npos) << window.printed;
 }
 
-// The front end refuses a ring the host could not hold: exit 1, the key and
-// the reason, and no file written.
+// The front end refuses a ring the host could not hold, or a plane without
+// one: exit 1, the key and the reason, and no file written.
 TEST_F (ProjectFile, ARefusedRingEndsTheRunBeforeAnythingIsWritten)
 {
-    FrontEnd::Options o;
-    o.projectPath = Write (Gable ("[ [0, 0, 3], [10, 0, 3], [20, 0, 3] ]"), "line.json");
-    o.outDir = (dir / "out").string ();
-    o.out = nullptr;
-    testing::internal::CaptureStderr ();
-    FrontEnd::RunResult r = FrontEnd::Run (o);
-    std::string err = testing::internal::GetCapturedStderr ();
-    EXPECT_EQ (r.exitCode, FrontEnd::ExitFailed);
-    EXPECT_EQ (err, o.projectPath + ": roofs[0].planes[0].contours[0]: its points lie on one line (all within 0.05 m of the line through points 0 and 1)\n");
-    EXPECT_EQ (r.session.tilingRuns, 0);
-    EXPECT_FALSE (fs::exists (dir / "out" / "line.result.json"));
-    EXPECT_FALSE (fs::exists (dir / "out" / "line.plan.svg"));
+    struct Case { std::string front, error; };
+    const Case cases[] = {
+        { "[ [0, 0, 3], [10, 0, 3], [20, 0, 3] ]",
+          "roofs[0].planes[0].contours[0]: its points lie on one line (all within 0.05 m of the line through points 0 and 1)" },
+        { "", "roofs[0].planes[0].contours: 0 contours, a plane needs at least 1 (its outer ring)" },
+    };
+    for (const Case& c : cases) {
+        FrontEnd::Options o;
+        o.projectPath = Write (Gable (c.front), "line.json");
+        o.outDir = (dir / "out").string ();
+        o.out = nullptr;
+        testing::internal::CaptureStderr ();
+        FrontEnd::RunResult r = FrontEnd::Run (o);
+        std::string err = testing::internal::GetCapturedStderr ();
+        EXPECT_EQ (r.exitCode, FrontEnd::ExitFailed) << c.front;
+        EXPECT_EQ (err, o.projectPath + ": " + c.error + "\n");
+        EXPECT_EQ (r.session.tilingRuns, 0);
+        EXPECT_FALSE (fs::exists (dir / "out" / "line.result.json"));
+        EXPECT_FALSE (fs::exists (dir / "out" / "line.plan.svg"));
+    }
+}
+
+// The chimney example, its fill's outline as given.
+std::string Chimney (const std::string& fill)
+{
+    return R"({ "stories": [ { "index": 0, "level": 0.0 } ], "layers": [ { "index": 5, "name": "Tető" } ],
+        "materials": [ { "index": 1, "name": "Cserép" }, { "index": 2, "name": "Fa" }, { "index": 3, "name": "Vakolat" } ],
+        "buildingMaterials": [ { "index": 1, "name": "Fa szerkezet", "surfaceMaterial": 2 } ],
+        "roofs": [ { "id": "KEMENY-1", "layer": 5, "structure": 0, "buildingMaterial": 1, "top": { "material": 1, "override": true },
+                     "side": { "material": 2, "override": false }, "bottom": { "material": 3, "override": false },
+                     "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5] ],
+                                                 [ [3, 1, 3.5], [3, 2.5, 4.25], [5, 2.5, 4.25], [5, 1, 3.5] ] ] },
+                                 { "contours": [ [ [0, 4, 5], [10, 4, 5], [10, 8, 3], [0, 8, 3] ] ] } ] } ],
+        "fills": [ { "outline": )" + fill + R"( } ] })";
+}
+
+// The lean-to example, its wall's outline as given.
+std::string LeanTo (const std::string& wall)
+{
+    return R"({ "stories": [ { "index": 0, "level": 0.0 } ], "layers": [ { "index": 5, "name": "Tető" } ],
+        "materials": [ { "index": 1, "name": "Cserép" }, { "index": 2, "name": "Fa" }, { "index": 3, "name": "Vakolat" } ],
+        "buildingMaterials": [ { "index": 1, "name": "Fa szerkezet", "surfaceMaterial": 2 } ],
+        "roofs": [ { "id": "FERDE-1", "layer": 5, "structure": 0, "buildingMaterial": 1, "top": { "material": 1, "override": true },
+                     "side": { "material": 2, "override": false }, "bottom": { "material": 3, "override": false },
+                     "planes": [ { "contours": [ [ [0, 0, 3], [8, 0, 3], [8, 4, 5], [0, 4, 5] ] ] } ] } ],
+        "walls": [ { "height": 7.0, "outline": )" + wall + R"( } ] })";
+}
+
+// A wall's or fill's outline written open (the lean-to's wall from another
+// corner) tiles as the example's, which repeats its first point as the
+// host's plan polygons do: the closing side it would lose runs along the
+// roof's edge.
+TEST_F (ProjectFile, AnOutlineWrittenOpenTilesAsTheClosedOne)
+{
+    struct Case { std::string closed, open; const char* edge; };
+    const Case cases[] = {
+        { Chimney ("[ [3, 1], [5, 1], [5, 2.5], [3, 2.5], [3, 1] ]"), Chimney ("[ [3, 1], [5, 1], [5, 2.5], [3, 2.5] ]"),
+          "     5  (3.00, 1.00) - (3.00, 2.50)  241 wall or chimney\n" },
+        { LeanTo ("[ [-1, 4], [9, 4], [9, 4.3], [-1, 4.3], [-1, 4] ]"), LeanTo ("[ [9, 4], [9, 4.3], [-1, 4.3], [-1, 4] ]"),
+          "     3  (8.00, 4.00) - (0.00, 4.00)  132 wall or chimney\n" },
+    };
+    for (const Case& c : cases) {
+        Tiled closed = TileProject (Write (c.closed, "closed.json"), dir / "closed");
+        Tiled open = TileProject (Write (c.open, "open.json"), dir / "open");
+        EXPECT_EQ (closed.exitCode, FrontEnd::ExitOk) << c.closed;
+        EXPECT_EQ (open.exitCode, FrontEnd::ExitOk) << c.open;
+        EXPECT_NE (closed.printed.find (c.edge), std::string::npos) << closed.printed;
+        EXPECT_EQ (open.printed, closed.printed) << c.open;
+    }
 }
 
 TEST_F (ProjectFile, AKeyGivenTwiceIsRefusedWithItsPath)
