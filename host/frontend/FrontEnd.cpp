@@ -231,8 +231,8 @@ std::string Usage ()
            "the input a command asked of it (a point, an alert's answer, a dialog's actions) among them;\n"
            "3 the roof-tiling command showed nothing and changed nothing (README.md, \"Running the front\n"
            "end yourself\"); 4 the add-on told the user that it could not do a command's work (its error\n"
-           "alert, or a report such as \"Hibás elem van a kijelöltek között.\"): both files are still\n"
-           "written, with the project as it then stood;\n"
+           "alert, or a report such as \"Hibás elem van a kijelöltek között.\"): the session ends there,\n"
+           "and both files are written with the project as it then stands;\n"
            "128 plus the signal's number when SIGINT, SIGTERM or SIGHUP stops it: its temporary folder is\n"
            "removed, and the outputs are the earlier pair, or the new one where it was already in place.\n";
 }
@@ -383,9 +383,10 @@ RunResult RunOn (const Options& o, std::FILE* out)
     if (!o.quiet)
         std::fprintf (out, "Initialisation: %d\n", int (err));
 
-    // A modal dialog left open by its script is the session's fault, not a
-    // reason to stop the program: the dialog closes and the problem is listed.
-    DGTest::SetFailureHook ([] (const char* message) { std::fprintf (stderr, "dialog script: %s\n", message); });
+    // A modal dialog left open by its script is the script's shortfall, not
+    // a reason to stop the program: the dialog closes, the problem is listed,
+    // and the session stops there with an error that names the dialog.
+    DGTest::SetFailureHook ([] (const char*) {});
     Say (out, "Session (" + (!o.scriptPath.empty () ? o.scriptPath : o.commands.empty () ? std::string ("default") : std::string ("commands")) + "):");
     Interrupt::PauseAt ("session");
     r.session = RunSession (steps, o.quiet ? nullptr : out, out, origin, AddOnFailureTexts (module.Resources ()));
@@ -462,11 +463,11 @@ RunResult RunOn (const Options& o, std::FILE* out)
         failed = true;
     if (failed)
         r.exitCode = ExitFailed;
-    // A tiling that did nothing, or a command the add-on said it could not
-    // do, explains whatever the session could not do after it: a session
-    // that stopped after one exits 3 or 4, not 1 or 2.
+    // A tiling that did nothing explains whatever the session could not do
+    // after it: a session that stopped after a silent tiling exits 3, not 1.
     else if (r.session.tilingSilent)
         r.exitCode = ExitNoTiling;
+    // The session ended at the step the add-on said it could not do.
     else if (!r.session.notDone.empty ())
         r.exitCode = ExitNotDone;
     return r;

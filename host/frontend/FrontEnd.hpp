@@ -39,18 +39,18 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 // A usage or script error: a script that does not parse, or one that ran
 // out of what a command asked of it (SessionResult::scriptShort); after the
-// session, a failure that gives ExitFailed, or a silent tiling or a command
-// not done before the shortfall (ExitNoTiling, ExitNotDone), takes its place.
+// session, a failure that gives ExitFailed, or a silent tiling before the
+// shortfall (ExitNoTiling), takes its place.
 constexpr int ExitUsage = 2;
 // The session ran no command but the roof tiling, at least one tiling got
 // past its tile dialog (or never opened it), and no tiling showed or
 // changed anything beside its tile dialog and the foil warning.
 constexpr int ExitNoTiling = 3;
-// The add-on told the user that it could not do a command's work (its
-// error alert, or a report such as "Hibás elem van a kijelöltek között.",
-// SessionResult::notDone); the outputs are written as the project then
-// stands. A failure that gives ExitFailed takes its place; a session that
-// stopped after such a command exits 4 as well.
+// The add-on told the user that it could not do a step's work (its error
+// alert, or a report such as "Hibás elem van a kijelöltek között.",
+// SessionResult::notDone): the session ends there, and the outputs are
+// written as the project then stands. A failure that gives ExitFailed takes
+// its place.
 constexpr int ExitNotDone = 4;
 // A signal stops the program with 128 plus its number (Interrupt).
 

@@ -946,9 +946,13 @@ SessionResult RunSession (const std::vector<Step>& steps, std::FILE* echo, std::
             r.result.error = r.Where (s.line) + " (" + shown + "): " + why;
             break;
         }
+        // A step the add-on said it could not do ends the session: what
+        // the project then holds is what the run leaves.
         std::string what;
-        if (r.result.notDone.empty () && Runner::NotDone (before, failures, &what))
+        if (Runner::NotDone (before, failures, &what)) {
             r.result.notDone = r.Where (s.line) + " (" + shown + "): " + what;
+            break;
+        }
     }
     r.result.tilingSilent = r.TilingSilent ();
     r.WarnUnusedScripts ();

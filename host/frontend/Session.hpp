@@ -58,10 +58,11 @@ struct SessionResult {
     // had left: a point input with no pick, an alert's question with no
     // answer, a modal dialog its actions left open (or that had none).
     bool        scriptShort = false;
-    // The first step after which the add-on told the user that it could
-    // not do its work: "line N (step): the report \"...\"" (or "the error
-    // alert \"...\""); empty when none did. The step that stopped the
-    // session is not counted: its own error stands.
+    // The step after which the add-on told the user that it could not do
+    // its work, where the session ended (ok stays true): "line N (step):
+    // the report \"...\"" (or "the error alert \"...\""); empty when none
+    // did. A step that failed for the script's or the user's reason is not
+    // counted: its own error stands.
     std::string notDone;
     std::vector<std::string> warnings;
     int         tilingRuns = 0;

@@ -1298,8 +1298,8 @@ protected:
             posix_spawn_file_actions_addopen (&files, 1, "/dev/null", O_WRONLY, 0);
         }
         posix_spawn_file_actions_addopen (&files, 2, err.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // The child starts with the three signals at their defaults, none
-        // blocked, but SIGHUP ignored where asked.
+        // The child starts with the three signals and SIGPIPE at their
+        // defaults, none blocked, but SIGHUP ignored where asked.
         posix_spawnattr_t attr;
         posix_spawnattr_init (&attr);
         sigset_t none, defaults;
@@ -1307,6 +1307,7 @@ protected:
         sigemptyset (&defaults);
         sigaddset (&defaults, SIGINT);
         sigaddset (&defaults, SIGTERM);
+        sigaddset (&defaults, SIGPIPE);
         if (!hupIgnored)
             sigaddset (&defaults, SIGHUP);
         posix_spawnattr_setsigmask (&attr, &none);
@@ -1545,8 +1546,8 @@ TEST_F (WithModule, AnAlertOfOneButtonNeedsNoAnswer)
 }
 
 // A command after which the add-on told the user that it could not do its
-// work ends the run with exit 4, its outputs written as the project then
-// stands; so does a session that stops after such a command.
+// work ends the session there and the run with exit 4, its outputs written
+// as the project then stands.
 TEST (FrontEndRun, ACommandTheAddOnCouldNotDoEndsWithExitFour)
 {
     fs::path dir = TempDir ("not-done");
@@ -1563,8 +1564,9 @@ TEST (FrontEndRun, ACommandTheAddOnCouldNotDoEndsWithExitFour)
     const Case cases[] = {
         { "the same roof twice", twicePath, "", "", FrontEnd::ExitNotDone,
           "the default session (command 32500): the report \"A kijelölés dupla elemeket tartalmaz,\\r\\nígy nem lehet cserepezni!\"", true },
-        { "the session stops after it", twicePath, TileScript + std::string ("palette finalise\n"), "", FrontEnd::ExitNotDone,
-          "line 5 (command 32500): the report \"A kijelölés dupla elemeket tartalmaz,\\r\\nígy nem lehet cserepezni!\"", false },
+        // The palette step after it, which would fail, does not run.
+        { "the session ends there", twicePath, TileScript + std::string ("palette finalise\n"), "", FrontEnd::ExitNotDone,
+          "line 5 (command 32500): the report \"A kijelölés dupla elemeket tartalmaz,\\r\\nígy nem lehet cserepezni!\"", true },
         { "an edge-setter moved", gable, Slurp (SDV_EXAMPLES_DIR "/moved-setter.session"), "", FrontEnd::ExitNotDone,
           "line 9 (palette finalise): the report \"Az élbeállító elemek száma vagy pozíciója megváltozott,\\r\\nezért nem lehet "
           "cserepezni!\"", true },
