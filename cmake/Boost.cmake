@@ -21,3 +21,8 @@ else()
 endif()
 # As system headers: their warnings are not ours to make errors of.
 target_include_directories(sdv_boost SYSTEM INTERFACE ${SDV_BOOST_INCLUDE})
+# Boost.Geometry's R-tree (which its algorithms include too) still includes
+# <boost/detail/no_exceptions_support.hpp>, whose note would show at every
+# compile of Rings.cpp: Boost's own switch silences the notes of deprecated
+# headers, and nothing else.
+target_compile_definitions(sdv_boost INTERFACE BOOST_ALLOW_DEPRECATED_HEADERS)

@@ -46,6 +46,12 @@ if(CMAKE_CROSSCOMPILING)
     if(NOT SDV_WINE)
         set(SDV_WINE wine)
     endif()
+    # The wrapper waits for the server after making the prefix, and stops a
+    # leftover one before making it again.
+    find_program(SDV_WINESERVER wineserver)
+    if(NOT SDV_WINESERVER)
+        set(SDV_WINESERVER wineserver)
+    endif()
     set(SDV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         set(SDV_WINE_ARCH win32)

@@ -41,9 +41,11 @@ windows_variant () {
     [ "$v" = 16 ] && toolchain=$PWD/cmake/mingw-w64-i686.cmake
     # A fresh Wine prefix each run; the wrapper makes it on first use.
     local prefix=$PWD/build/w$v/wine-prefix
-    rm -rf "$prefix"
+    rm -rf "$prefix" "$prefix.tmp"
     run_variant "w$v" -DHOST_VERSION="$v" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-    if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; fi
+    # The wrapper keeps Wine's server folder in $prefix.tmp (as TMPDIR): the
+    # server is found there.
+    if [ -d "$prefix" ]; then TMPDIR=$prefix.tmp WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; fi
 }
 
 # The settings reader and the edge classification under libFuzzer, briefly.

@@ -11,7 +11,17 @@
 #include "tools/Dummies.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#if defined(_WIN32)
+#  include <process.h>
+#  define SDV_GETPID _getpid
+#else
+#  include <unistd.h>
+#  define SDV_GETPID getpid
+#endif
 
 namespace AddOnTest {
 
@@ -32,6 +42,28 @@ public:
 };
 
 }   // namespace
+
+TestFolder::~TestFolder ()
+{
+    std::error_code ignored;
+    if (!path.empty ())
+        std::filesystem::remove_all (path, ignored);
+}
+
+const std::string& TestFolder::Path ()
+{
+    if (!path.empty ())
+        return path;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance ()->current_test_info ();
+    std::string name = ::testing::TempDir () + "sdv-" + test->test_suite_name () + "." + test->name () + "-" + std::to_string (SDV_GETPID ());
+    // One that an earlier process of the same number left is not taken over.
+    for (int n = 0; path.empty (); ++n) {
+        std::string p = n == 0 ? name : name + "-" + std::to_string (n);
+        if (std::filesystem::create_directory (p))
+            path = p;
+    }
+    return path;
+}
 
 const char* FirstMessageSlot ()
 {

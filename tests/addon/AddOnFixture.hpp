@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace AddOnTest {
@@ -23,6 +24,24 @@ std::vector<const Host::Element*> ObjectsNamed (const char* prefix);
 // all, shows. The snow-guard type, the layer, the shed-ridge choice and the
 // change flags are left as they are.
 void SetDistinctTileValues (TileSettingsRecord* s);
+
+// A folder of the running test's own in the temporary folder, named after
+// the process and the test so that suites run at once never share one:
+// made when first asked for, and removed with all it holds when the test
+// ends, passed or failed.
+class TestFolder {
+public:
+    TestFolder () = default;
+    TestFolder (const TestFolder&) = delete;
+    TestFolder& operator= (const TestFolder&) = delete;
+    ~TestFolder ();
+
+    // Throws the system's error (the test fails) when no folder can be made.
+    const std::string& Path ();
+
+private:
+    std::string path;
+};
 
 // Binds the in-process add-on to a fresh host and initialises it; checks at
 // the end that no handle, pointer or host misuse was left behind.

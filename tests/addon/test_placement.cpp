@@ -78,21 +78,22 @@ protected:
         return p != nullptr ? p->value.scalar.text : "?";
     }
 
-    API_Guid roof = NullGuid;
+    // A sample project changed by 'edit', written to the test's own folder.
+    std::string EditedSample (const char* file, const std::string& name, const std::function<void (nlohmann::json&)>& edit)
+    {
+        std::ifstream in (std::string (SDV_EXAMPLES_DIR) + "/" + file);
+        nlohmann::json project = nlohmann::json::parse (in);
+        edit (project);
+        std::string path = folder.Path () + "/" + name + ".json";
+        std::ofstream (path) << project.dump ();
+        return path;
+    }
+
+    API_Guid   roof = NullGuid;
+    AddOnTest::TestFolder folder;
 };
 
 const std::vector<std::vector<EdgeCode>> GableCodes = { { 11, 21, 31, 21 }, { 31, 21, 11, 21 } };
-
-// A sample project changed by 'edit', written where the tests may write.
-std::string EditedSample (const char* file, const std::string& name, const std::function<void (nlohmann::json&)>& edit)
-{
-    std::ifstream in (std::string (SDV_EXAMPLES_DIR) + "/" + file);
-    nlohmann::json project = nlohmann::json::parse (in);
-    edit (project);
-    std::string path = ::testing::TempDir () + "sdv-" + name + ".json";
-    std::ofstream (path) << project.dump ();
-    return path;
-}
 
 // Every field its own value, none a part's default.
 void DistinctTileSettings ()

@@ -4,7 +4,6 @@
 #include "Settings.hpp"
 #include "TempLibrary.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -248,19 +247,16 @@ protected:
         AddOnTest::AddOn::TearDown ();
     }
 
-    // Points the add-on's folder at a directory of this test's own.
-    std::string UseFolder (const char* name)
+    // Points the add-on's folder at an empty folder of this test's own.
+    std::string UseFolder ()
     {
         savedFolder = AddOnFolder;
-        std::string dir = ::testing::TempDir () + name;
-        std::error_code failure;
-        std::filesystem::create_directories (dir, failure);
-        EXPECT_FALSE (failure) << failure.message ();
-        AddOnFolder = IO::Location (dir);
-        return dir;
+        AddOnFolder = IO::Location (folder.Path ());
+        return folder.Path ();
     }
 
     IO::Location savedFolder;
+    AddOnTest::TestFolder folder;
 };
 
 TEST_F (SettingsFile, TheSampleCatalogueBesideTheAddOnIsRead)
@@ -279,8 +275,7 @@ TEST_F (SettingsFile, TheSampleCatalogueBesideTheAddOnIsRead)
 
 TEST_F (SettingsFile, AMissingFileLeavesTheCatalogueAsItWas)
 {
-    UseFolder ("sdv-settings-missing");
-    std::remove ((::testing::TempDir () + "sdv-settings-missing/Vorlan.ini").c_str ());
+    UseFolder ();
     Int32 before = TileTypeCount;
     ReadSettings ();
     EXPECT_EQ (TileTypeCount, before);
@@ -289,7 +284,7 @@ TEST_F (SettingsFile, AMissingFileLeavesTheCatalogueAsItWas)
 
 TEST_F (SettingsFile, AFileWithCrLfIsReadWhole)
 {
-    std::string dir = UseFolder ("sdv-settings-crlf");
+    std::string dir = UseFolder ();
     {
         std::ofstream out (dir + "/Vorlan.ini", std::ios::binary);
         out << "[Folia]\r\nEgy,e1\r\nKetto,e2\r\n\r\n";

@@ -480,30 +480,23 @@ TEST_F (ProjectFile, ARefusedRingEndsTheRunBeforeAnythingIsWritten)
     }
 }
 
-// The chimney example, its fill's outline as given.
-std::string Chimney (const std::string& fill)
+// A sample project with the outline of its first element of 'list' (walls
+// or fills) as given.
+std::string WithOutline (const char* sample, const char* list, const std::string& outline)
 {
-    return R"({ "stories": [ { "index": 0, "level": 0.0 } ], "layers": [ { "index": 5, "name": "Tető" } ],
-        "materials": [ { "index": 1, "name": "Cserép" }, { "index": 2, "name": "Fa" }, { "index": 3, "name": "Vakolat" } ],
-        "buildingMaterials": [ { "index": 1, "name": "Fa szerkezet", "surfaceMaterial": 2 } ],
-        "roofs": [ { "id": "KEMENY-1", "layer": 5, "structure": 0, "buildingMaterial": 1, "top": { "material": 1, "override": true },
-                     "side": { "material": 2, "override": false }, "bottom": { "material": 3, "override": false },
-                     "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10, 4, 5], [0, 4, 5] ],
-                                                 [ [3, 1, 3.5], [3, 2.5, 4.25], [5, 2.5, 4.25], [5, 1, 3.5] ] ] },
-                                 { "contours": [ [ [0, 4, 5], [10, 4, 5], [10, 8, 3], [0, 8, 3] ] ] } ] } ],
-        "fills": [ { "outline": )" + fill + R"( } ] })";
+    nlohmann::json p = nlohmann::json::parse (Slurp (std::string (SDV_EXAMPLES_DIR "/") + sample + ".json"));
+    p[list][0]["outline"] = nlohmann::json::parse (outline);
+    return p.dump ();
 }
 
-// The lean-to example, its wall's outline as given.
+std::string Chimney (const std::string& fill)
+{
+    return WithOutline ("chimney", "fills", fill);
+}
+
 std::string LeanTo (const std::string& wall)
 {
-    return R"({ "stories": [ { "index": 0, "level": 0.0 } ], "layers": [ { "index": 5, "name": "Tető" } ],
-        "materials": [ { "index": 1, "name": "Cserép" }, { "index": 2, "name": "Fa" }, { "index": 3, "name": "Vakolat" } ],
-        "buildingMaterials": [ { "index": 1, "name": "Fa szerkezet", "surfaceMaterial": 2 } ],
-        "roofs": [ { "id": "FERDE-1", "layer": 5, "structure": 0, "buildingMaterial": 1, "top": { "material": 1, "override": true },
-                     "side": { "material": 2, "override": false }, "bottom": { "material": 3, "override": false },
-                     "planes": [ { "contours": [ [ [0, 0, 3], [8, 0, 3], [8, 4, 5], [0, 4, 5] ] ] } ] } ],
-        "walls": [ { "height": 7.0, "outline": )" + wall + R"( } ] })";
+    return WithOutline ("lean-to", "walls", wall);
 }
 
 // A wall's or fill's outline written open (the lean-to's wall from another

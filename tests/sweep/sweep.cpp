@@ -4,7 +4,9 @@
 // make (after a fault-free setup where a scenario has one), each failing in
 // turn.
 //
-// After every run: nothing leaked after the add-on's release; with no
+// After every run: the setup (and, in the fault-free run, the swept steps)
+// ended as its script says, and no command asked for a point that the
+// script had no pick for; nothing leaked after the add-on's release; with no
 // palette left open, the add-on holds nothing of the swept steps (no roof
 // plane, wall or fill line, or edge-setter list: the module shares GSRoot
 // with the host, whose live handles and pointers must be as many as before
@@ -25,6 +27,7 @@
 #include "DGTest.hpp"
 #include "FrontEnd.hpp"
 #include "Host.hpp"
+#include "HostInput.hpp"
 #include "HostSession.hpp"
 #include "ProjectFile.hpp"
 
@@ -336,7 +339,10 @@ Run RunScenario (const Scenario& sc, const Fault& fault, size_t sweptSteps = siz
         }
         module.RegisterMenus ();
         module.Initialize ();
-        FrontEnd::RunSession (sc.setup, nullptr, stdout);
+        // The setup runs without faults in every run: it must end as its script says.
+        FrontEnd::SessionResult setup = FrontEnd::RunSession (sc.setup, nullptr, stdout);
+        if (!setup.ok)
+            r.broken.push_back ("the setup: " + setup.error);
 
         std::map<std::string, std::string> before;
         for (const Host::Element& e : Host::St ().project.elements) {
@@ -358,7 +364,18 @@ Run RunScenario (const Scenario& sc, const Fault& fault, size_t sweptSteps = siz
         else if (fault.kind == FaultKind::HostCall)
             Host::FailOn (fault.call, fault.nth, APIERR_GENERAL);
         std::vector<Step> steps (sc.swept.begin (), sc.swept.begin () + std::min (sweptSteps, sc.swept.size ()));
-        FrontEnd::RunSession (steps, nullptr, stdout);
+        size_t unanswered = HostInput::Unanswered ().size ();
+        FrontEnd::SessionResult session = FrontEnd::RunSession (steps, nullptr, stdout);
+        // Without faults the swept steps end as their script says (a point
+        // input without a pick stops them). A fault may stop them early, but
+        // never make a command ask for a point that the script has no pick
+        // for: the host cancels such an input, which would pass for the user's.
+        if (fault.kind == FaultKind::None && !session.ok)
+            r.broken.push_back ("the swept steps: " + session.error);
+        else
+            for (size_t i = unanswered; i < HostInput::Unanswered ().size (); ++i)
+                r.broken.push_back ("a point input that the script has no pick for: \"" +
+                                    GS::UniString (HostInput::Unanswered ()[i].c_str (), CC_Default).ToUtf8 () + "\"");
         r.fired = fault.kind == FaultKind::Allocation ? !GSRootTest::AllocationFailurePending ()
                                                       : fault.kind == FaultKind::HostCall && Host::St ().faults.empty ();
         GSRootTest::FailAllocationOn (0);
@@ -532,6 +549,8 @@ Baseline FaultFree (const Scenario& sc)
             Run open = RunScenario (sc, Fault (), i);
             for (const std::string& c : open.contents)
                 b.counterparts.insert (c);
+            for (const std::string& broken : open.broken)
+                ADD_FAILURE () << sc.name << " without faults, up to swept step " << i + 1 << ": " << broken;
         }
     }
     for (const std::string& broken : b.run.broken)
