@@ -21,8 +21,10 @@ else()
 endif()
 # As system headers: their warnings are not ours to make errors of.
 target_include_directories(sdv_boost SYSTEM INTERFACE ${SDV_BOOST_INCLUDE})
-# Boost.Geometry's R-tree (which its algorithms include too) still includes
-# <boost/detail/no_exceptions_support.hpp>, whose note would show at every
-# compile of Rings.cpp: Boost's own switch silences the notes of deprecated
-# headers, and nothing else.
-target_compile_definitions(sdv_boost INTERFACE BOOST_ALLOW_DEPRECATED_HEADERS)
+# Boost's notes at every compile of Rings.cpp, each turned off by Boost's
+# own switch for it and nothing else: Boost.Geometry's R-tree (which its
+# algorithms include too) still includes the deprecated
+# <boost/detail/no_exceptions_support.hpp>; and Boost.Math warns of a
+# missing C++11 feature where Boost finds no thread_local (the 32-bit MinGW
+# build).
+target_compile_definitions(sdv_boost INTERFACE BOOST_ALLOW_DEPRECATED_HEADERS BOOST_MATH_DISABLE_DEPRECATED_03_WARNING)
