@@ -130,12 +130,13 @@ bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, TempFolde
 }
 
 // The add-on's messages (string list 130) that tell the user a command's
-// work was not done: a missing library, no selection, out of memory, the
-// groups not suspended, edge-setters moved, a doubled selection, the module
-// stopped, a tiling while finalising, a faulty element; and the title of
-// its error alert.
+// work was not done: a missing library, more than one tile surface
+// selected, no selection, out of memory, the groups not suspended, no roof
+// selected, no room for another accessory, edge-setters moved, a doubled
+// selection, the module stopped, a tiling while finalising, a faulty
+// element; and the title of its error alert.
 constexpr GSResID AddOnMessages = 130;
-constexpr Int32 NotDoneMessages[] = { 9, 16, 17, 18, 55, 65, 66, 67, 68 };
+constexpr Int32 NotDoneMessages[] = { 9, 10, 16, 17, 18, 19, 43, 55, 65, 66, 67, 68 };
 constexpr Int32 ErrorAlertTitle = 2;
 
 FailureTexts AddOnFailureTexts (GSResModule res)

@@ -1572,6 +1572,10 @@ TEST (FrontEndRun, ACommandTheAddOnCouldNotDoEndsWithExitFour)
           "cserepezni!\"", true },
         { "the temporary library missing", gable, "", (dir / "nolib" / built.filename ()).string (), FrontEnd::ExitNotDone,
           "the default session (command 32500): the error alert \"\\nHiányzik a szükséges könyvtár: VorlanTmp.lib: ", true },
+        { "nothing selected", gable, "select none\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n", "",
+          FrontEnd::ExitNotDone, "line 4 (command 32500): the report \"No selection!\"", true },
+        { "no roof among the selected", SDV_EXAMPLES_DIR "/chimney.json", "select fills\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n",
+          "", FrontEnd::ExitNotDone, "line 4 (command 32500): the report \"A müvelethez tetöt kell kiválasztani!\"", true },
         { "a command done", gable, "", "", FrontEnd::ExitOk, "", true },
     };
     for (const Case& c : cases) {
