@@ -538,7 +538,7 @@ Dialog* Build (const char* call, GSResModule dialModule, Int16 resId, GSResModul
 
 // A dialog's title, the texts it shows and its buttons, as a script error
 // names what the dialog asked of the user.
-std::string WhatItAsks (const DialogState& state)
+std::string Asks (const DialogState& state)
 {
     std::string texts, buttons;
     for (const auto& item : state.items) {
@@ -572,7 +572,7 @@ Int16 RunModal (const char* call, GSResModule dialModule, Int16 resId, GSResModu
         std::string message = "dialog " + std::to_string (resId) + " is still open when its script ran out (" +
                               std::to_string (script.size ()) + " actions)";
         Report ("failure", resId, 0, message);
-        S ().problems.back ().asks = WhatItAsks (d->state);
+        S ().problems.back ().asks = Asks (d->state);
         S ().failureHook (message.c_str ());
         if ((d = BySerial (serial)) != nullptr)
             Close (*d, 0);
@@ -1026,6 +1026,11 @@ const DialogState* LastDialog (Int16 dialId)
 {
     auto it = S ().last.find (dialId);
     return it != S ().last.end () ? &it->second : nullptr;
+}
+
+std::string WhatItAsks (const DialogState& state)
+{
+    return Asks (state);
 }
 
 bool HostSetItemValue (Int16 dialId, Int16 item, double value)

@@ -147,9 +147,7 @@ struct Problem {
     Int16       item;
     std::string detail;
     // "failure" of a modal dialog its script left open: what the dialog
-    // showed then (UTF-8): its title in quotes and a colon, each text item
-    // that is not blank in quotes, then its buttons in brackets, each in
-    // item order.
+    // showed then, as WhatItAsks gives it.
     std::string asks = {};
 };
 
@@ -171,6 +169,9 @@ DG_DLL bool IsDialogOpen (Int16 dialId);
 // state of the dialog's last closing, taken after its DG_MSG_CLOSE.
 DG_DLL const DialogState* OpenDialog (Int16 dialId);
 DG_DLL const DialogState* LastDialog (Int16 dialId);
+// A dialog's title in quotes and a colon, each text item that is not blank
+// in quotes, then its buttons in brackets, each in item order (UTF-8).
+DG_DLL std::string WhatItAsks (const DialogState& state);
 
 // Host-side value of an item (as a bound pen or layer control sets it):
 // no message, not marked modified. False when there is no such item or,

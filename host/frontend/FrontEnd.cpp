@@ -134,10 +134,12 @@ bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, TempFolde
 // selected, no selection, out of memory, the groups not suspended, no roof
 // selected, no room for another accessory, edge-setters moved, a doubled
 // selection, the module stopped, a tiling while finalising, a faulty
-// element; and the title of its error alert.
+// element; the title of its error alert; and the faulty-roof dialog, which
+// stops the tiling whichever of its buttons is pressed.
 constexpr GSResID AddOnMessages = 130;
 constexpr Int32 NotDoneMessages[] = { 9, 10, 16, 17, 18, 19, 43, 55, 65, 66, 67, 68 };
 constexpr Int32 ErrorAlertTitle = 2;
+constexpr Int16 FaultyRoofDialog = 32510;
 
 FailureTexts AddOnFailureTexts (GSResModule res)
 {
@@ -145,6 +147,7 @@ FailureTexts AddOnFailureTexts (GSResModule res)
     for (Int32 n : NotDoneMessages)
         f.reports.push_back (ModuleString (res, AddOnMessages, n));
     f.errorAlertTitle = ModuleString (res, AddOnMessages, ErrorAlertTitle);
+    f.dialogs = { FaultyRoofDialog };
     return f;
 }
 
@@ -232,8 +235,8 @@ std::string Usage ()
            "the input a command asked of it (a point, an alert's answer, a dialog's actions) among them;\n"
            "3 the roof-tiling command showed nothing and changed nothing (README.md, \"Running the front\n"
            "end yourself\"); 4 the add-on told the user that it could not do a command's work (its error\n"
-           "alert, or a report such as \"Hibás elem van a kijelöltek között.\"): the session ends there,\n"
-           "and both files are written with the project as it then stands;\n"
+           "alert, a report such as \"Hibás elem van a kijelöltek között.\", or the faulty-roof dialog):\n"
+           "the session ends there, and both files are written with the project as it then stands;\n"
            "128 plus the signal's number when SIGINT, SIGTERM or SIGHUP stops it: its temporary folder is\n"
            "removed, and the outputs are the earlier pair, or the new one where it was already in place.\n";
 }

@@ -47,8 +47,8 @@ constexpr int ExitUsage = 2;
 // changed anything beside its tile dialog and the foil warning.
 constexpr int ExitNoTiling = 3;
 // The add-on told the user that it could not do a step's work (its error
-// alert, or a report such as "Hibás elem van a kijelöltek között.",
-// SessionResult::notDone): the session ends there, and the outputs are
+// alert, a report such as "Hibás elem van a kijelöltek között.", or the
+// faulty-roof dialog; SessionResult::notDone): the session ends there, and the outputs are
 // written as the project then stands. A failure that gives ExitFailed takes
 // its place.
 constexpr int ExitNotDone = 4;

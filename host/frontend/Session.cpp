@@ -579,6 +579,7 @@ struct LogMarks {
     size_t points = HostInput::Unanswered ().size ();
     size_t problems = DGTest::Problems ().size ();
     size_t reports = Host::St ().reports.size ();
+    size_t messages = DGTest::Messages ().size ();
 };
 
 struct Runner {
@@ -898,7 +899,8 @@ struct Runner {
     }
 
     // What the add-on told the user since 'before' that says the step's
-    // work was not done: one of its failure reports, or its error alert.
+    // work was not done: one of its failure reports, its error alert, or
+    // a dialog that tells of a faulty element.
     static bool NotDone (const LogMarks& before, const FailureTexts& failures, std::string* what)
     {
         const std::vector<Host::ReportLine>& reports = Host::St ().reports;
@@ -915,6 +917,15 @@ struct Runner {
                 *what = "the error alert \"" + Host::ShownLine (alerts[i].text) + "\"";
                 return true;
             }
+        const std::vector<DGTest::MessageRecord>& messages = DGTest::Messages ();
+        for (size_t i = before.messages; i < messages.size (); ++i) {
+            const DGTest::MessageRecord& m = messages[i];
+            if (m.message == DG_MSG_INIT && std::find (failures.dialogs.begin (), failures.dialogs.end (), m.dialId) != failures.dialogs.end ()) {
+                const DGTest::DialogState* d = DGTest::LastDialog (m.dialId);
+                *what = "dialog " + std::to_string (m.dialId) + (d != nullptr ? " " + Host::ShownLine (DGTest::WhatItAsks (*d)) : "");
+                return true;
+            }
+        }
         return false;
     }
 };

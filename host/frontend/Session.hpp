@@ -43,12 +43,14 @@ bool ParseSession (const std::string& text, std::vector<Step>* steps, std::strin
 std::vector<Step> DefaultSession ();
 
 // What the add-on shows when it could not do a command's work, as the
-// host's logs hold it (UTF-8): the report messages that say so, and the
-// title of its error alert (an alert of that title with one button; the
-// foil warning has the same title and asks a question).
+// host's logs hold it (UTF-8): the report messages that say so, the title
+// of its error alert (an alert of that title with one button; the foil
+// warning has the same title and asks a question), and the dialogs that
+// tell of a faulty element (whichever button the user then presses).
 struct FailureTexts {
     std::vector<std::string> reports;
     std::string              errorAlertTitle;
+    std::vector<Int16>       dialogs;
 };
 
 struct SessionResult {
@@ -60,8 +62,8 @@ struct SessionResult {
     bool        scriptShort = false;
     // The step after which the add-on told the user that it could not do
     // its work, where the session ended (ok stays true): "line N (step):
-    // the report \"...\"" (or "the error alert \"...\""); empty when none
-    // did. A step that failed for the script's or the user's reason is not
+    // the report \"...\"" (or "the error alert \"...\"", "dialog N
+    // \"title\": \"text\" [button]"); empty when none did. A step that failed for the script's or the user's reason is not
     // counted: its own error stands.
     std::string notDone;
     std::vector<std::string> warnings;

@@ -1131,7 +1131,8 @@ TEST (FrontEndRun, AScriptThatRunsOutOfInputStopsAtTheStepThatAskedForIt)
         { "a faulty-roof dialog without actions", "unknown-top", noFoilAnswer, FrontEnd::ExitUsage,
           "line 4 (command 32500): dialog 32510 asks \"" + faultyTitle + "\": \"" + faultyText + "\" \"" + faultyHint + "\" [" +
           faultySelect + "] [" + faultyStop + "], and the script has no action left for it" },
-        { "a faulty-roof dialog answered", "unknown-top", "dialog 32510 click 2\n" + noFoilAnswer, FrontEnd::ExitOk, "" },
+        // Answered, it still stops the tiling: the add-on could not do it.
+        { "a faulty-roof dialog answered", "unknown-top", "dialog 32510 click 2\n" + noFoilAnswer, FrontEnd::ExitNotDone, "" },
         { "a tile dialog the script cancels", "gable-roof", "select all\ndialog 32504 click 2\ncommand tiles\n", FrontEnd::ExitOk, "" },
     };
     fs::path dir = TempDir ("shortfall");
@@ -1554,6 +1555,11 @@ TEST (FrontEndRun, ACommandTheAddOnCouldNotDoEndsWithExitFour)
     nlohmann::json twice = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
     twice["roofs"].push_back (twice["roofs"][0]);
     std::ofstream (dir / "twice.json") << twice.dump ();
+    // The gable whose top material the project does not hold: the roof is
+    // faulty.
+    nlohmann::json unknownTop = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/gable-roof.json"));
+    unknownTop["roofs"][0]["top"]["material"] = 99;
+    std::ofstream (dir / "unknown-top.json") << unknownTop.dump ();
     // The module in a folder of its own, without the temporary library.
     fs::path built (Host::DefaultModulePath ());
     fs::create_directories (dir / "nolib");
@@ -1576,6 +1582,10 @@ TEST (FrontEndRun, ACommandTheAddOnCouldNotDoEndsWithExitFour)
           FrontEnd::ExitNotDone, "line 4 (command 32500): the report \"No selection!\"", true },
         { "no roof among the selected", SDV_EXAMPLES_DIR "/chimney.json", "select fills\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n",
           "", FrontEnd::ExitNotDone, "line 4 (command 32500): the report \"A müvelethez tetöt kell kiválasztani!\"", true },
+        // Whichever button the user presses, the tiling stops.
+        { "the faulty-roof dialog answered", (dir / "unknown-top.json").string (), "dialog 32510 click 1\n" + std::string (TileScript), "",
+          FrontEnd::ExitNotDone, "line 6 (command 32500): dialog 32510 \"Válasszon eltérö anyagot a felsö tetösíknak\": "
+          "\"A kijelölt tetök közül a(z) \"NYEREG-1\" egyedi ID-val rendelkezö elem síkja nem megfelelö.\"", true },
         { "a command done", gable, "", "", FrontEnd::ExitOk, "", true },
     };
     for (const Case& c : cases) {
@@ -1612,20 +1622,21 @@ TEST (FrontEndRun, ModifyingTiledObjectsAndTheFaultyRoofDialogAreWorkNotSilence)
     gable.erase ("materials");
     gable["roofs"][0]["top"]["material"] = 1;
     std::ofstream (dir / "no-materials.json") << gable.dump ();
-    struct Case { std::string project, script; };
+    struct Case { std::string project, script; int exitCode; };
     const Case cases[] = {
         { SDV_EXAMPLES_DIR "/gable-roof.json",
-          std::string (TileScript) + "palette finalise\nselect objects\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n" },
-        // The user stops at the faulty-roof dialog.
-        { (dir / "unknown-top.json").string (), "dialog 32510 click 2\n" + std::string (TileScript) },
-        { (dir / "no-materials.json").string (), "dialog 32510 click 2\n" + std::string (TileScript) },
+          std::string (TileScript) + "palette finalise\nselect objects\ndialog 32504 popup 19 2\ndialog 32504 click 1\ncommand tiles\n",
+          FrontEnd::ExitOk },
+        // The user stops at the faulty-roof dialog: nothing is tiled.
+        { (dir / "unknown-top.json").string (), "dialog 32510 click 2\n" + std::string (TileScript), FrontEnd::ExitNotDone },
+        { (dir / "no-materials.json").string (), "dialog 32510 click 2\n" + std::string (TileScript), FrontEnd::ExitNotDone },
     };
     for (const Case& c : cases) {
         FrontEnd::RunResult r;
         testing::internal::CaptureStderr ();
         std::string text = RunToText (c.project, c.script, dir, &r);
         testing::internal::GetCapturedStderr ();
-        EXPECT_EQ (r.exitCode, FrontEnd::ExitOk) << c.project;
+        EXPECT_EQ (r.exitCode, c.exitCode) << c.project;
         EXPECT_FALSE (r.session.tilingSilent) << c.project;
         EXPECT_EQ (text.find ("showed nothing and changed nothing"), std::string::npos) << text;
     }
