@@ -535,6 +535,17 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
         }
     }
 
+    // The openings' points go onto the outer ring's plane, square to it, as
+    // the host's openings lie in their roof plane (the add-on reads them in
+    // its frame); a point on it to a nanometre stays as written. The outer
+    // ring stays as written: its corners are those its neighbours share.
+    for (size_t i = 1; i < rings.size (); ++i)
+        for (P3& p : rings[i]) {
+            double off = Above (plane, p);
+            if (std::fabs (off) > 1e-9)
+                p = Sub (p, Scaled (plane.n, off));
+        }
+
     // Seen from above: simple rings, the openings inside the outer ring and
     // apart, and the corners apart.
     for (size_t i = 0; i < rings.size (); ++i) {
@@ -554,11 +565,13 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
                                   Decimals (RingMinCornerArea, RingMinCornerArea) + " square metres with its two neighbours (the largest spans " +
                                   Decimals (most, RingMinCornerArea) + ")");
 
-    // A closing repeat is the first point exactly, as the host repeats it;
-    // then the host's direction: the outer ring counter-clockwise, the
-    // openings clockwise.
+    // The openings on the plane; a closing repeat is the first point
+    // exactly, as the host repeats it; then the host's direction: the outer
+    // ring counter-clockwise, the openings clockwise.
     for (size_t i = 0; i < rings.size (); ++i) {
         std::vector<API_Coord3D>& ring = (*contours)[i];
+        for (size_t k = 0; k < rings[i].size (); ++k)
+            ring[k] = API_Coord3D { rings[i][k].x, rings[i][k].y, rings[i][k].z };
         if (RingPoints (ring) < ring.size ())
             ring.back () = ring.front ();
         if (Counterclockwise (rings[i]) != (i == 0))

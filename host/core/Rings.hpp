@@ -56,9 +56,11 @@ std::size_t RingPoints (const std::vector<API_Coord3D>& ring);
 std::size_t RingPoints (const std::vector<API_Coord>& ring);
 
 // Checks a roof plane's contours, each of at least three points besides a
-// closing repeat, and brings them to the direction the host keeps them in:
-// the outer ring counter-clockwise seen from above, the openings clockwise.
-// A closing repeat becomes the first point exactly. A ring the other way
+// closing repeat, puts the openings' points onto the outer ring's plane
+// (square to it, as the host holds an opening in its plane),
+// and brings them to the direction the host keeps them in: the outer ring
+// counter-clockwise seen from above, the openings clockwise. A closing
+// repeat becomes the first point exactly. A ring the other way
 // round is reversed as a list (a closed ring keeps its first point first
 // and last), so the list written backwards reads as written forwards. False
 // with the fault when the plane cannot be held; the contours are then left

@@ -454,6 +454,21 @@ TEST_F (ProjectFile, ARingWrittenTheOtherWayTilesAsTheHostsRingDoes)
     EXPECT_NE (window.printed.find ("Vorlan_000 (roof NYEREG-1, 8 edges)"), std::string::npos) << window.printed;
 }
 
+// A roof window written to the centimetre, its corners off its plane by the
+// rounding, lies in the plane as the host's does: its plane tiles as with
+// the window written exactly (its verges stay verges, not oblique ones).
+TEST_F (ProjectFile, AnOpeningWrittenToTheCentimetreTilesAsTheExactOne)
+{
+    const std::string outer = "[ [0, 0, 3], [10, 0, 3], [10, 4, 5.31], [0, 4, 5.31] ]", back = "[ [0, 4, 5.31], [10, 4, 5.31], [10, 8, 3], [0, 8, 3] ]";
+    Tiled exact = TileProject (Write (Gable (outer + ", [ [1, 2, 4.155], [2, 2, 4.155], [2, 1, 3.5775], [1, 1, 3.5775] ]", back), "gable.json"),
+                               dir / "exact");
+    Tiled written = TileProject (Write (Gable (outer + ", [ [1, 2, 4.15], [2, 2, 4.15], [2, 1, 3.58], [1, 1, 3.58] ]", back), "gable.json"),
+                                 dir / "written");
+    EXPECT_EQ (written.exitCode, FrontEnd::ExitOk);
+    EXPECT_NE (exact.printed.find ("     2  (10.00, 0.00) - (10.00, 4.00)  21 verge\n"), std::string::npos) << exact.printed;
+    EXPECT_EQ (written.printed, exact.printed);
+}
+
 // The front end refuses a ring the host could not hold, or a plane without
 // one: exit 1, the key and the reason, and no file written.
 TEST_F (ProjectFile, ARefusedRingEndsTheRunBeforeAnythingIsWritten)
