@@ -58,6 +58,11 @@ if(CMAKE_CROSSCOMPILING)
     else()
         set(SDV_WINE_ARCH win64)
     endif()
+    # The wrapper holds each path in single quotes: a quote of the path's own
+    # closes them, stands escaped and opens them again.
+    foreach(path SDV_WINE SDV_WINESERVER SDV_WINE_PREFIX)
+        string(REPLACE "'" "'\\''" ${path} "${${path}}")
+    endforeach()
     configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)

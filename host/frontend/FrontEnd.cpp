@@ -130,8 +130,8 @@ bool ProjectExtras (const Options& o, const Host::ProjectFiles& files, TempFolde
 }
 
 // The add-on's messages (string list 130) that tell the user a command's
-// work was not done: a missing library, more than one tile surface
-// selected, no selection, out of memory, the groups not suspended, no roof
+// work was not done: a missing library, a selection that is not one tile
+// surface, no selection, out of memory, the groups not suspended, no roof
 // selected, no room for another accessory, edge-setters moved, a doubled
 // selection, the module stopped, a tiling while finalising, a faulty
 // element; the title of its error alert; and the faulty-roof dialog, which
@@ -140,6 +140,8 @@ constexpr GSResID AddOnMessages = 130;
 constexpr Int32 NotDoneMessages[] = { 9, 10, 16, 17, 18, 19, 43, 55, 65, 66, 67, 68 };
 constexpr Int32 ErrorAlertTitle = 2;
 constexpr Int16 FaultyRoofDialog = 32510;
+
+}   // namespace
 
 FailureTexts AddOnFailureTexts (GSResModule res)
 {
@@ -150,6 +152,8 @@ FailureTexts AddOnFailureTexts (GSResModule res)
     f.dialogs = { FaultyRoofDialog };
     return f;
 }
+
+namespace {
 
 // A line of the add-on's output, which may carry texts of the settings file
 // or the project: escaped, never cut.
@@ -216,7 +220,8 @@ std::string Usage ()
            "                   without it and --command, the default session tiles every roof\n"
            "  --command ID     a session of just this menu command (tiles, accessories,\n"
            "                   delete-accessories, cutting-loss, or " + std::to_string (TilesCommand) + " to " +
-               std::to_string (CuttingLossCommand) + "); may be given again\n"
+               std::to_string (CuttingLossCommand) + "); may be given again; it has no dialog\n"
+           "                   actions, so a command that opens a dialog ends with exit 2\n"
            "  --out DIR        where the two files go (default sdv-out); both are replaced whole or not at all\n"
            "  --no-files       writes no file at all\n"
            "  --no-listing     leaves out the listing of the roof planes' and edge-setters' edges\n"
@@ -236,7 +241,7 @@ std::string Usage ()
            "3 the roof-tiling command showed nothing and changed nothing (README.md, \"Running the front\n"
            "end yourself\"); 4 the add-on told the user that it could not do a command's work (its error\n"
            "alert, a report such as \"Hibás elem van a kijelöltek között.\", or the faulty-roof dialog):\n"
-           "the session ends there, and both files are written with the project as it then stands;\n"
+           "the session ends there, and the outputs (unless --no-files) hold the project as it then stands;\n"
            "128 plus the signal's number when SIGINT, SIGTERM or SIGHUP stops it: its temporary folder is\n"
            "removed, and the outputs are the earlier pair, or the new one where it was already in place.\n";
 }

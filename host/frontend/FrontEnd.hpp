@@ -67,6 +67,10 @@ struct RunResult {
 
 RunResult Run (const Options& options);
 
+// What the add-on shows when it could not do a command's work, read from
+// the loaded module's resources.
+FailureTexts AddOnFailureTexts (GSResModule res);
+
 // Parses the command line; false (with the message) on a usage error, a
 // missing project among them. --help sets options->help and ends the parse.
 bool ParseArguments (int argc, char** argv, Options* options, std::string* message);

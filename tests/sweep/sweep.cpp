@@ -339,10 +339,14 @@ Run RunScenario (const Scenario& sc, const Fault& fault, size_t sweptSteps = siz
         }
         module.RegisterMenus ();
         module.Initialize ();
-        // The setup runs without faults in every run: it must end as its script says.
-        FrontEnd::SessionResult setup = FrontEnd::RunSession (sc.setup, nullptr, stdout);
+        // The setup runs without faults in every run: it must end as its
+        // script says, each step done.
+        const FrontEnd::FailureTexts failures = FrontEnd::AddOnFailureTexts (module.Resources ());
+        FrontEnd::SessionResult setup = FrontEnd::RunSession (sc.setup, nullptr, stdout, "the setup", failures);
         if (!setup.ok)
             r.broken.push_back ("the setup: " + setup.error);
+        if (!setup.notDone.empty ())
+            r.broken.push_back ("the setup: the add-on could not do the work of " + setup.notDone);
 
         std::map<std::string, std::string> before;
         for (const Host::Element& e : Host::St ().project.elements) {
@@ -365,13 +369,18 @@ Run RunScenario (const Scenario& sc, const Fault& fault, size_t sweptSteps = siz
             Host::FailOn (fault.call, fault.nth, APIERR_GENERAL);
         std::vector<Step> steps (sc.swept.begin (), sc.swept.begin () + std::min (sweptSteps, sc.swept.size ()));
         size_t unanswered = HostInput::Unanswered ().size ();
-        FrontEnd::SessionResult session = FrontEnd::RunSession (steps, nullptr, stdout);
-        // Without faults the swept steps end as their script says (a point
-        // input without a pick stops them). A fault may stop them early, but
-        // never make a command ask for a point that the script has no pick
-        // for: the host cancels such an input, which would pass for the user's.
+        // A faulty run goes on past a step the add-on says it could not do.
+        FrontEnd::SessionResult session =
+            FrontEnd::RunSession (steps, nullptr, stdout, "the swept steps", fault.kind == FaultKind::None ? failures : FrontEnd::FailureTexts ());
+        // Without faults the swept steps end as their script says, each step
+        // done (a point input without a pick stops them). A fault may stop
+        // them early, but never make a command ask for a point that the
+        // script has no pick for: the host cancels such an input, which would
+        // pass for the user's.
         if (fault.kind == FaultKind::None && !session.ok)
             r.broken.push_back ("the swept steps: " + session.error);
+        else if (fault.kind == FaultKind::None && !session.notDone.empty ())
+            r.broken.push_back ("the swept steps: the add-on could not do the work of " + session.notDone);
         else
             for (size_t i = unanswered; i < HostInput::Unanswered ().size (); ++i)
                 r.broken.push_back ("a point input that the script has no pick for: \"" +

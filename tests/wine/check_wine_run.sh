@@ -62,8 +62,10 @@ fi
 rm -f "$dir/server"
 FAKE
 chmod +x "$work/wine" "$work/wineserver"
-# The paths go into the template as they are: no character of theirs is sed's.
-escaped=$(printf '%s\n' "$work" | sed -e 's/[\/&|]/\\&/g')
+# The paths go into the template's single quotes as the build puts them
+# there (a quote of their own escaped), and no character of theirs is sed's.
+quoted=${work//"'"/"'\\''"}
+escaped=$(printf '%s\n' "$quoted" | sed -e 's/[\/&|]/\\&/g')
 sed -e "s|@SDV_WINE_PREFIX@|$escaped/prefix|" -e "s|@SDV_WINE_ARCH@|win32|" -e "s|@SDV_WINESERVER@|$escaped/wineserver|" \
     -e "s|@SDV_WINE@|$escaped/wine|" "$template" >"$work/wine-run.sh"
 chmod +x "$work/wine-run.sh"
