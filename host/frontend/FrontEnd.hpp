@@ -48,9 +48,9 @@ constexpr int ExitUsage = 2;
 constexpr int ExitNoTiling = 3;
 // The add-on told the user that it could not do a step's work (its error
 // alert, a report such as "Hibás elem van a kijelöltek között.", or the
-// faulty-roof dialog; SessionResult::notDone): the session ends there, and the outputs are
-// written as the project then stands. A failure that gives ExitFailed takes
-// its place.
+// faulty-roof dialog; SessionResult::notDone): the session ends there, and
+// the outputs are written as the project then stands. A failure that gives
+// ExitFailed takes its place.
 constexpr int ExitNotDone = 4;
 // A signal stops the program with 128 plus its number (Interrupt).
 

@@ -63,8 +63,9 @@ struct SessionResult {
     // The step after which the add-on told the user that it could not do
     // its work, where the session ended (ok stays true): "line N (step):
     // the report \"...\"" (or "the error alert \"...\"", "dialog N
-    // \"title\": \"text\" [button]"); empty when none did. A step that failed for the script's or the user's reason is not
-    // counted: its own error stands.
+    // \"title\": \"text\" [button]"); empty when none did. A step that
+    // failed for the script's or the user's reason is not counted: its own
+    // error stands.
     std::string notDone;
     std::vector<std::string> warnings;
     int         tilingRuns = 0;
