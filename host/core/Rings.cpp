@@ -536,9 +536,9 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
     }
 
     // The openings' points go onto the outer ring's plane, square to it, as
-    // the host's openings lie in their roof plane (the add-on reads them in
-    // its frame); a point on it to a nanometre stays as written. The outer
-    // ring stays as written: its corners are those its neighbours share.
+    // the host's openings lie in their roof plane; a point on it to a
+    // nanometre stays as written. The outer ring stays as written: its
+    // corners are those its neighbours share.
     for (size_t i = 1; i < rings.size (); ++i)
         for (P3& p : rings[i]) {
             double off = Above (plane, p);

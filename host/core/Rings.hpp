@@ -31,8 +31,8 @@ constexpr double RingLineDegrees = 0.5;
 // tolerance, and beyond what coordinates written to the centimetre stray
 // from their plane (0.005 m per coordinate, at most 0.0087 m square to it).
 constexpr double RingMaxOffPlane = 0.01;
-// Points within this of each other, per coordinate, are one to the add-on:
-// a ring's last point this near its first is its closing repeat.
+// Points closer than this to each other in every coordinate are one to the
+// add-on: a ring's last point this near its first is its closing repeat.
 constexpr double RingPointTolerance = 0.01;
 // The add-on takes a plane's slope from the first corner of its outer ring,
 // after the ring's first, that spans with its two neighbours a triangle of
@@ -50,27 +50,27 @@ struct RingFault {
 };
 
 // The points of a ring without its closing repeat of the first point: a
-// last point within RingPointTolerance of the first, per coordinate, after
-// at least three points.
+// last point closer than RingPointTolerance to the first in every
+// coordinate, after at least three points.
 std::size_t RingPoints (const std::vector<API_Coord3D>& ring);
 std::size_t RingPoints (const std::vector<API_Coord>& ring);
 
 // Checks a roof plane's contours, each of at least three points besides a
 // closing repeat, puts the openings' points onto the outer ring's plane
-// (square to it, as the host holds an opening in its plane),
-// and brings them to the direction the host keeps them in: the outer ring
+// (square to it, as the host holds an opening in its plane), and brings
+// them to the direction the host keeps them in: the outer ring
 // counter-clockwise seen from above, the openings clockwise. A closing
-// repeat becomes the first point exactly. A ring the other way
-// round is reversed as a list (a closed ring keeps its first point first
-// and last), so the list written backwards reads as written forwards. False
-// with the fault when the plane cannot be held; the contours are then left
-// as they were.
+// repeat becomes the first point exactly. A ring the other way round is
+// reversed as a list (a closed ring keeps its first point first and last),
+// so the list written backwards reads as written forwards. False with the
+// fault when the plane cannot be held; the contours are then left as they
+// were.
 bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* fault);
 
 // Checks a wall's or fill's outline the same way, in plan, and closes it as
 // the host's plan polygons are: its first point repeated exactly at the end
-// (a closing repeat within the tolerance made exact, an open outline given
-// one), so that an outline written open or closed reads alike. Either
+// (a closing repeat nearer than the tolerance made exact, an open outline
+// given one), so that an outline written open or closed reads alike. Either
 // direction is kept. False with the fault, the outline left as it was, when
 // it cannot be held.
 bool TakeOutline (std::vector<API_Coord>* outline, RingFault* fault);

@@ -536,21 +536,6 @@ Dialog* Build (const char* call, GSResModule dialModule, Int16 resId, GSResModul
     return S ().open.back ().get ();
 }
 
-// A dialog's title, the texts it shows and its buttons, as a script error
-// names what the dialog asked of the user.
-std::string Asks (const DialogState& state)
-{
-    std::string texts, buttons;
-    for (const auto& item : state.items) {
-        std::string text = item.second.text.ToUtf8 ();
-        if (item.second.kind == ItemKind::Text && text.find_first_not_of (" \t\r\n") != std::string::npos)
-            texts += " \"" + text + "\"";
-        else if (item.second.kind == ItemKind::Button)
-            buttons += " [" + text + "]";
-    }
-    return "\"" + state.title.ToUtf8 () + "\":" + texts + buttons;
-}
-
 Int16 RunModal (const char* call, GSResModule dialModule, Int16 resId, GSResModule iconModule, DGDialCallBack handler, DGUserData userData)
 {
     Dialog* d = Build (call, dialModule, resId, iconModule, handler, userData, true);
@@ -572,7 +557,7 @@ Int16 RunModal (const char* call, GSResModule dialModule, Int16 resId, GSResModu
         std::string message = "dialog " + std::to_string (resId) + " is still open when its script ran out (" +
                               std::to_string (script.size ()) + " actions)";
         Report ("failure", resId, 0, message);
-        S ().problems.back ().asks = Asks (d->state);
+        S ().problems.back ().asks = DGTest::WhatItAsks (d->state);
         S ().failureHook (message.c_str ());
         if ((d = BySerial (serial)) != nullptr)
             Close (*d, 0);
@@ -1028,9 +1013,18 @@ const DialogState* LastDialog (Int16 dialId)
     return it != S ().last.end () ? &it->second : nullptr;
 }
 
+// As a script error names what the dialog asked of the user.
 std::string WhatItAsks (const DialogState& state)
 {
-    return Asks (state);
+    std::string texts, buttons;
+    for (const auto& item : state.items) {
+        std::string text = item.second.text.ToUtf8 ();
+        if (item.second.kind == ItemKind::Text && text.find_first_not_of (" \t\r\n") != std::string::npos)
+            texts += " \"" + text + "\"";
+        else if (item.second.kind == ItemKind::Button)
+            buttons += " [" + text + "]";
+    }
+    return "\"" + state.title.ToUtf8 () + "\":" + texts + buttons;
 }
 
 bool HostSetItemValue (Int16 dialId, Int16 item, double value)

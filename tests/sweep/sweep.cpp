@@ -5,8 +5,8 @@
 // turn.
 //
 // After every run: the setup (and, in the fault-free run, the swept steps)
-// ended as its script says, and no command asked for a point that the
-// script had no pick for; nothing leaked after the add-on's release; with no
+// ended as its script says, each step done, and no command asked for a
+// point that the script had no pick for; nothing leaked after the add-on's release; with no
 // palette left open, the add-on holds nothing of the swept steps (no roof
 // plane, wall or fill line, or edge-setter list: the module shares GSRoot
 // with the host, whose live handles and pointers must be as many as before
