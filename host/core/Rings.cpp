@@ -41,6 +41,13 @@ P3 Cross (P3 a, P3 b) { return P3 { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z
 double Dot (P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length (P3 a) { return std::sqrt (Dot (a, a)); }
 
+// A measure within a nanometre (or a billionth of a degree or square
+// metre) of its limit is at the limit: corners written 0.05 m apart are
+// 0.0499999999999998 m apart in doubles, and are as far apart as allowed.
+constexpr double Slack = 1e-9;
+bool Below (double measure, double limit) { return measure < limit - Slack; }
+bool Beyond (double measure, double limit) { return measure > limit + Slack; }
+
 // One ring of a plane or an outline (at z 0): its points as written, without
 // the closing repeat.
 typedef std::vector<P3> Ring;
@@ -88,30 +95,29 @@ std::string PointOf (size_t ring, size_t k, size_t own)
     return "point " + std::to_string (k) + (ring == own ? std::string () : " of contours[" + std::to_string (ring) + "]");
 }
 
-// Points a, b and c of the ring span it: a is its first point, b the first
-// point at least half as far from a as the farthest, c the first point at
-// least half as far from the line a-b as the farthest (so that early points
-// are taken, and the three are well apart). The reason when the ring spans
-// no area (its points all within the gap of one point or of one line).
-std::string Spread (const Ring& r, size_t* b, size_t* c)
+// Why the ring spans no area: its points all within the gap of one point
+// or of one line (that through point 0 and the first point at least half
+// as far from it as the farthest, so that an early point is named); empty
+// when it spans one.
+std::string Spread (const Ring& r)
 {
-    auto at = [&r] (size_t k) { return r[k]; };
-    auto first = [&r] (const std::function<double (size_t)>& distance, size_t* pick) {
-        double most = 0.0;
+    auto most = [&r] (const std::function<double (size_t)>& distance) {
+        double m = 0.0;
         for (size_t k = 1; k < r.size (); ++k)
-            most = std::max (most, distance (k));
-        *pick = 0;
-        for (size_t k = 1; k < r.size () && *pick == 0; ++k)
-            if (distance (k) >= most / 2.0)
-                *pick = k;
-        return most;
+            m = std::max (m, distance (k));
+        return m;
     };
-    if (first ([&] (size_t k) { return Length (Sub (at (k), at (0))); }, b) < RingMinGap)
+    auto fromFirst = [&r] (size_t k) { return Length (Sub (r[k], r[0])); };
+    double reach = most (fromFirst);
+    if (Below (reach, RingMinGap))
         return "its points lie in one point (all within " + Gap + " of point 0)";
-    P3 line = Sub (at (*b), at (0));
+    size_t b = 1;
+    while (fromFirst (b) < reach / 2.0)
+        ++b;
+    P3 line = Sub (r[b], r[0]);
     double length = Length (line);
-    if (first ([&] (size_t k) { return Length (Cross (Sub (at (k), at (0)), line)) / length; }, c) < RingMinGap)
-        return "its points lie on one line (all within " + Gap + " of the line through points 0 and " + std::to_string (*b) + ")";
+    if (Below (most ([&] (size_t k) { return Length (Cross (Sub (r[k], r[0]), line)) / length; }), RingMinGap))
+        return "its points lie on one line (all within " + Gap + " of the line through points 0 and " + std::to_string (b) + ")";
     return std::string ();
 }
 
@@ -125,6 +131,13 @@ struct Plane {
 double Above (const Plane& pl, P3 p)
 {
     return Dot (Sub (p, pl.at), pl.n);
+}
+
+// The plane's height above the plan point (x, y); the plane must not be
+// vertical.
+double HeightAt (const Plane& pl, double x, double y)
+{
+    return pl.at.z - (pl.n.x * (x - pl.at.x) + pl.n.y * (y - pl.at.y)) / pl.n.z;
 }
 
 // The plane fitted to the points, each with its weight, by least squares
@@ -206,7 +219,7 @@ bool WithinOnePlane (const Ring& points)
         double total = 0.0;
         for (size_t k = 0; k < points.size (); ++k) {
             double off = std::fabs (Above (plane, points[k]));
-            within = within && off <= RingMaxOffPlane;
+            within = within && !Beyond (off, RingMaxOffPlane);
             weight[k] *= off;
             total += weight[k];
         }
@@ -351,7 +364,7 @@ double AngleBetween (P3 a, P3 b)
 bool Parallel (P3 a, P3 b)
 {
     double angle = AngleBetween (a, b);
-    return angle < RingLineDegrees || angle > 180.0 - RingLineDegrees;
+    return Below (angle, RingLineDegrees) || Beyond (angle, 180.0 - RingLineDegrees);
 }
 
 // The corners of all the rings against each other and against the edges:
@@ -378,7 +391,7 @@ bool ClearanceFault (const std::vector<Ring>& rings, RingFault* fault)
         std::sort (near.begin (), near.end (), [] (const auto& a, const auto& b) { return a.second < b.second; });
         for (const auto& n : near) {
             double d = PlanDistance (p, point (corners[n.second]));
-            if (d >= RingMinGap)
+            if (!Below (d, RingMinGap))
                 continue;
             const Corner& q = corners[n.second];
             fault->ring = corners[i].ring;
@@ -420,7 +433,7 @@ bool ClearanceFault (const std::vector<Ring>& rings, RingFault* fault)
             double d = PlanToSegment (p, a, b);
             fault->ring = own.ring;
             fault->point = -1;
-            if (d < RingMinGap) {
+            if (Below (d, RingMinGap)) {
                 fault->why = "point " + std::to_string (own.k) + " is " + Decimals (d, RingMinGap) + " m from " + which +
                              " seen from above (a corner must be " + Gap + " from the edges it does not end)";
                 return true;
@@ -428,7 +441,7 @@ bool ClearanceFault (const std::vector<Ring>& rings, RingFault* fault)
             // Within the angle of the edge's line, seen from both its ends,
             // and one of its own edges parallel to it.
             P3 along = Sub (b, a);
-            bool onLine = AngleBetween (Sub (p, a), along) < RingLineDegrees && AngleBetween (Sub (p, b), Sub (a, b)) < RingLineDegrees;
+            bool onLine = Below (AngleBetween (Sub (p, a), along), RingLineDegrees) && Below (AngleBetween (Sub (p, b), Sub (a, b)), RingLineDegrees);
             if (onLine && (Parallel (Sub (next (own), p), along) || Parallel (Sub (p, before (own)), along))) {
                 fault->why = "point " + std::to_string (own.k) + " lies within " + LineAngle + " of the line of " + which +
                              " seen from both its ends, and an edge of its own runs along it (the add-on would take the corner as lying on that edge)";
@@ -480,9 +493,14 @@ std::size_t RingPoints (const std::vector<API_Coord>& ring)
 bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* fault)
 {
     *fault = RingFault ();
+    // Whether a ring closes on a repeat of its first point is read from it
+    // as written, before its points move.
     std::vector<Ring> rings;
-    for (const auto& c : *contours)
+    std::vector<bool> closed;
+    for (const auto& c : *contours) {
         rings.push_back (RingOf (c));
+        closed.push_back (RingPoints (c) < c.size ());
+    }
     if (rings.empty ())
         return true;
     auto refuse = [fault] (size_t ring, long point, const std::string& why) {
@@ -494,8 +512,7 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
 
     // Each ring spans an area in 3D.
     for (size_t i = 0; i < rings.size (); ++i) {
-        size_t b = 0, c = 0;
-        std::string why = Spread (rings[i], &b, &c);
+        std::string why = Spread (rings[i]);
         if (!why.empty ())
             return refuse (i, -1, why);
     }
@@ -505,7 +522,7 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
     const Ring& outer = rings[0];
     Plane plane = Fitted (outer, std::vector<double> (outer.size (), 1.0));
     double pitch = std::atan2 (std::hypot (plane.n.x, plane.n.y), plane.n.z) * 180.0 / Pi;
-    if (!(pitch <= RingMaxPitchDegrees))
+    if (!(pitch <= RingMaxPitchDegrees + Slack))
         return refuse (0, -1, plane.n.z <= 0.0 || pitch >= 90.0 - 1e-9
                                   ? "is vertical: no area seen from above"
                                   : "is " + Number (pitch, 2, RingMaxPitchDegrees) + " degrees steep: a roof plane may be at most " +
@@ -522,7 +539,7 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
     double farthest = 0.0;
     for (const P3& p : points)
         farthest = std::max (farthest, std::fabs (Above (plane, p)));
-    if (farthest > RingMaxOffPlane && !WithinOnePlane (points)) {
+    if (Beyond (farthest, RingMaxOffPlane) && !WithinOnePlane (points)) {
         for (size_t i = 0; i < rings.size (); ++i) {
             for (size_t k = 0; k < rings[i].size (); ++k) {
                 double off = Above (plane, rings[i][k]);
@@ -535,16 +552,15 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
         }
     }
 
-    // The openings' points go onto the outer ring's plane, square to it, as
-    // the host's openings lie in their roof plane; a point on it to a
-    // nanometre stays as written. The outer ring stays as written: its
-    // corners are those its neighbours share.
+    // The host cuts an opening through its roof plane where it lies in
+    // plan: each opening's point keeps its plan position, and its height
+    // goes onto the outer ring's plane (a point on it to a nanometre keeps
+    // its height as written). The outer ring stays as written: its corners
+    // are those its neighbours share.
     for (size_t i = 1; i < rings.size (); ++i)
-        for (P3& p : rings[i]) {
-            double off = Above (plane, p);
-            if (std::fabs (off) > 1e-9)
-                p = Sub (p, Scaled (plane.n, off));
-        }
+        for (P3& p : rings[i])
+            if (std::fabs (Above (plane, p)) > 1e-9)
+                p.z = HeightAt (plane, p.x, p.y);
 
     // Seen from above: simple rings, the openings inside the outer ring and
     // apart, and the corners apart.
@@ -560,19 +576,19 @@ bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* 
     double most = 0.0;
     for (size_t k = 1; k < outer.size (); ++k)
         most = std::max (most, Length (Cross (Sub (outer[k], outer[k - 1]), Sub (outer[(k + 1) % outer.size ()], outer[k]))) / 2.0);
-    if (most < RingMinCornerArea)
+    if (Below (most, RingMinCornerArea))
         return refuse (0, -1, "is too small or too flat for the add-on to take its slope from: no corner after its first spans a triangle of " +
                                   Decimals (RingMinCornerArea, RingMinCornerArea) + " square metres with its two neighbours (the largest spans " +
                                   Decimals (most, RingMinCornerArea) + ")");
 
-    // The openings on the plane; a closing repeat is the first point
-    // exactly, as the host repeats it; then the host's direction: the outer
-    // ring counter-clockwise, the openings clockwise.
+    // The openings' heights on the plane; a ring written closed repeats its
+    // first point exactly, as the host does; then the host's direction: the
+    // outer ring counter-clockwise, the openings clockwise.
     for (size_t i = 0; i < rings.size (); ++i) {
         std::vector<API_Coord3D>& ring = (*contours)[i];
         for (size_t k = 0; k < rings[i].size (); ++k)
             ring[k] = API_Coord3D { rings[i][k].x, rings[i][k].y, rings[i][k].z };
-        if (RingPoints (ring) < ring.size ())
+        if (closed[i])
             ring.back () = ring.front ();
         if (Counterclockwise (rings[i]) != (i == 0))
             TurnRound (&ring);
@@ -588,8 +604,7 @@ bool TakeOutline (std::vector<API_Coord>* outline, RingFault* fault)
         r.push_back (P3 { (*outline)[k].x, (*outline)[k].y, 0.0 });
     if (r.empty ())
         return true;
-    size_t b = 0, c = 0;
-    fault->why = Spread (r, &b, &c);
+    fault->why = Spread (r);
     if (fault->why.empty ())
         fault->why = PlanFault (r);
     if (!fault->why.empty () || ClearanceFault (std::vector<Ring> { r }, fault))

@@ -16,6 +16,10 @@
 
 namespace Host {
 
+// Each limit below but the point tolerance is met with a nanometre's slack
+// (a billionth of a degree or square metre) for floating-point noise, so
+// that a measure written at the limit is at it.
+
 // Seen from above, no two corners of a plane or outline are closer than
 // this, nor a corner to an edge it does not end: five times the add-on's
 // point tolerance.
@@ -27,9 +31,11 @@ constexpr double RingMinGap = 0.05;
 constexpr double RingLineDegrees = 0.5;
 // A roof plane's points, of all its rings, lie within this distance, in
 // metres and square to it, of one plane: the plane fitted to its outer
-// ring's points, or else one fitted to them all. It is the add-on's own
-// tolerance, and beyond what coordinates written to the centimetre stray
-// from their plane (0.005 m per coordinate, at most 0.0087 m square to it).
+// ring's points, or else one fitted to them all. The limit is the front
+// end's own: 0.01 m like the add-on's point tolerance, but measured square
+// to the plane where that one is per coordinate. It lies beyond what
+// coordinates written to the centimetre stray from their plane (0.005 m
+// per coordinate, at most 0.0087 m square to it).
 constexpr double RingMaxOffPlane = 0.01;
 // Points closer than this to each other in every coordinate are one to the
 // add-on: a ring's last point this near its first is its closing repeat.
@@ -56,15 +62,16 @@ std::size_t RingPoints (const std::vector<API_Coord3D>& ring);
 std::size_t RingPoints (const std::vector<API_Coord>& ring);
 
 // Checks a roof plane's contours, each of at least three points besides a
-// closing repeat, puts the openings' points onto the outer ring's plane
-// (square to it, as the host holds an opening in its plane), and brings
-// them to the direction the host keeps them in: the outer ring
-// counter-clockwise seen from above, the openings clockwise. A closing
-// repeat becomes the first point exactly. A ring the other way round is
-// reversed as a list (a closed ring keeps its first point first and last),
-// so the list written backwards reads as written forwards. False with the
-// fault when the plane cannot be held; the contours are then left as they
-// were.
+// closing repeat, puts the openings' heights onto the outer ring's plane
+// with their plan kept as written (the host cuts an opening through its
+// roof plane where it lies in plan), and brings the rings to the direction
+// the host keeps them in: the outer ring counter-clockwise seen from above,
+// the openings clockwise. A ring written with a closing repeat repeats its
+// first point exactly, however far its heights moved. A ring the other way
+// round is reversed as a list (a closed ring keeps its first point first
+// and last), so the list written backwards reads as written forwards. False
+// with the fault when the plane cannot be held; the contours are then left
+// as they were.
 bool TakeRoofPlane (std::vector<std::vector<API_Coord3D>>* contours, RingFault* fault);
 
 // Checks a wall's or fill's outline the same way, in plan, and closes it as

@@ -19,8 +19,9 @@ int main (int argc, char** argv)
 #if !defined(_WIN32)
     // A file that outgrows the size limit (ulimit -f) fails its write, which
     // the outputs report, instead of killing the program half-way; so does
-    // a closed pipe (the reader of '| head' gone): the print fails, and the
-    // run ends as any failed print does, its temporary folder removed.
+    // a print into a pipe whose reader has gone (as '| head' leaves it): the
+    // print fails, and the run ends as any failed print does, its temporary
+    // folder removed.
     std::signal (SIGXFSZ, SIG_IGN);
     std::signal (SIGPIPE, SIG_IGN);
 #endif

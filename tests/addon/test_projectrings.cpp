@@ -2,8 +2,9 @@
 // rings on tilted planes, written either way round from any corner, with
 // and without an opening, exactly or to the centimetre or millimetre, are
 // each read (and run through the edge classification) with one edge per
-// side of their rings and finite values; and so is every plane of random,
-// mostly faulty rings that the project reader accepts.
+// side of their rings and finite values, an opening so written where it is
+// written in plan and with the edge codes of the exact one; and so is every
+// plane of random, mostly faulty rings that the project reader accepts.
 #include "AddOnFixture.hpp"
 
 #include "geometry/EdgeClassification.hpp"
@@ -139,12 +140,14 @@ std::string ProjectOf (const nlohmann::json& contours)
 }
 
 // The sample's rings, each coordinate rounded to the grid when one is given
-// (as people write them: to the centimetre, 0.01, or the millimetre).
-std::string ProjectOf (const Sample& s, double grid = 0.0)
+// (as people write them: to the centimetre, 0.01, or the millimetre): the
+// openings' always, the outer ring's when outerToo.
+std::string ProjectOf (const Sample& s, double grid = 0.0, bool outerToo = true)
 {
-    auto written = [grid] (double v) { return grid > 0.0 ? std::round (v / grid) * grid : v; };
     nlohmann::json contours = nlohmann::json::array ();
     for (const SampleRing& r : s.rings) {
+        double g = outerToo || contours.size () > 0 ? grid : 0.0;
+        auto written = [g] (double v) { return g > 0.0 ? std::round (v / g) * g : v; };
         nlohmann::json ring = nlohmann::json::array ();
         for (const Corner& c : r.written)
             ring.push_back ({ written (c.x), written (c.y), written (c.z) });
@@ -223,6 +226,13 @@ protected:
         }
         return std::string ();
     }
+
+    // The edge codes of the last plane read, one per vertex.
+    static std::vector<Int16> EdgeCodes ()
+    {
+        const RoofPlane& p = (*RoofPlanes.planes)[0];
+        return std::vector<Int16> (*p.edgeCodes, *p.edgeCodes + p.vertexCount);
+    }
 };
 
 TEST_F (ProjectRings, RandomSimpleRingsOnTiltedPlanesAreReadWithOneEdgePerSide)
@@ -269,26 +279,82 @@ TEST_F (ProjectRings, RandomSimpleRingsOnTiltedPlanesAreReadWithOneEdgePerSide)
     EXPECT_GT (reversedOpenings, 30);
 }
 
+// The plan points of a plane's openings, without closing repeats, in order
+// of x then y.
+std::vector<std::pair<double, double>> OpeningPlan (const std::vector<std::vector<API_Coord3D>>& contours)
+{
+    std::vector<std::pair<double, double>> plan;
+    for (size_t c = 1; c < contours.size (); ++c)
+        for (size_t k = 0; k < Host::RingPoints (contours[c]); ++k)
+            plan.emplace_back (contours[c][k].x, contours[c][k].y);
+    std::sort (plan.begin (), plan.end ());
+    return plan;
+}
+
+// Whether every side of the sample's openings lies clear of the add-on's
+// limit between level and sloped (a side is level while its ends differ in
+// height by less than 0.01 m plus 2.5 % of its length) by more than
+// rounding its corners' plan to the grid can move it: a side at the limit
+// may read either way, whatever is written.
+bool ClearOfTheLevelLimit (const Sample& s, double grid)
+{
+    double moved = 2.0 * grid * (1.0 + std::tan (s.pitch));
+    for (size_t c = 1; c < s.rings.size (); ++c) {
+        const std::vector<Corner>& r = s.rings[c].written;
+        for (size_t k = 0; k < r.size (); ++k) {
+            const Corner& a = r[k];
+            const Corner& b = r[(k + 1) % r.size ()];
+            double rise = std::fabs (a.z - b.z), length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + rise * rise);
+            if (std::fabs (rise - (0.01 + 0.025 * length)) < moved)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Planes written to the centimetre or the millimetre, up to 85 degrees
 // steep, their points off the plane by the rounding: each is accepted and
-// read whole.
-TEST_F (ProjectRings, RingsWrittenToTheCentimetreOrMillimetreAreAcceptedAndReadWithOneEdgePerSide)
+// read whole, its openings where they are written in plan. With only its
+// openings so written (the plane exact), its edges get the codes of the
+// plane written exactly, where no side of an opening lies at the add-on's
+// level limit.
+TEST_F (ProjectRings, RingsWrittenToTheCentimetreOrMillimetreAreReadWhereTheyAreWritten)
 {
     Generator g (20250302, 85.0);
-    int openings = 0, steep = 0;
+    int openings = 0, steep = 0, compared = 0;
     for (int sample = 0; sample < 600; ++sample) {
         Sample s = g.Next ();
-        double grid = sample % 2 == 0 ? 0.01 : 0.001;
-        std::string text = ProjectOf (s, grid), error;
-        ASSERT_TRUE (Load (text, &error)) << "sample " << sample << ": " << error << "\n" << text;
-        EXPECT_EQ (ReadAndClassify (), "") << "sample " << sample << "\n" << text;
+        std::string exact = ProjectOf (s), error;
+        ASSERT_TRUE (Load (exact, &error)) << "sample " << sample << ": " << error << "\n" << exact;
+        ASSERT_EQ (ReadAndClassify (), "") << "sample " << sample << "\n" << exact;
+        std::vector<Int16> codes = EdgeCodes ();
         FreeRoofPlanes ();
+        double grid = sample % 2 == 0 ? 0.01 : 0.001;
+        for (bool outerToo : { true, false }) {
+            std::string text = ProjectOf (s, grid, outerToo);
+            ASSERT_TRUE (Load (text, &error)) << "sample " << sample << ": " << error << "\n" << text;
+            const nlohmann::json project = nlohmann::json::parse (text);
+            std::vector<std::vector<API_Coord3D>> written;
+            for (const nlohmann::json& ring : project["roofs"][0]["planes"][0]["contours"]) {
+                written.emplace_back ();
+                for (const nlohmann::json& point : ring)
+                    written.back ().push_back (API_Coord3D { point[0], point[1], point[2] });
+            }
+            EXPECT_EQ (OpeningPlan (Host::St ().project.elements.back ().topPlanes[0].contours), OpeningPlan (written)) << "sample " << sample << "\n" << text;
+            EXPECT_EQ (ReadAndClassify (), "") << "sample " << sample << "\n" << text;
+            if (!outerToo && ClearOfTheLevelLimit (s, grid)) {
+                EXPECT_EQ (EdgeCodes (), codes) << "sample " << sample << ", pitch " << s.pitch * 180.0 / Pi << "\n" << text;
+                compared += s.rings.size () > 1 ? 1 : 0;
+            }
+            FreeRoofPlanes ();
+        }
         openings += s.rings.size () > 1 ? 1 : 0;
         steep += s.pitch > 70.0 * Pi / 180.0 ? 1 : 0;
     }
-    // With openings, and steep ones among them.
+    // With openings, and steep ones among them; most compared.
     EXPECT_GT (openings, 200);
     EXPECT_GT (steep, 60);
+    EXPECT_GT (compared, openings * 3 / 4);
 }
 
 // Random rings, mostly faulty (tiny, flat, crossing, corners snapped onto a

@@ -11,17 +11,22 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double Pi = 3.14159265358979323846;
 
 class ProjectFile : public ::testing::Test {
 protected:
@@ -165,8 +170,8 @@ std::string Circle (int n, double radius)
 {
     std::string ring = "[ [ ";
     for (int k = 0; k < n; ++k)
-        ring += (k == 0 ? "[" : ", [") + std::to_string (radius * std::cos (2 * 3.14159265358979 * k / n)) + ", " +
-                std::to_string (radius * std::sin (2 * 3.14159265358979 * k / n)) + ", 3]";
+        ring += (k == 0 ? "[" : ", [") + std::to_string (radius * std::cos (2 * Pi * k / n)) + ", " +
+                std::to_string (radius * std::sin (2 * Pi * k / n)) + ", 3]";
     return ring + " ] ]";
 }
 
@@ -281,6 +286,14 @@ TEST_F (ProjectFile, RingsWithinTheBoundsLoad)
     const char* const projects[] = {
         // Corners 0.06 m apart, a corner 0.06 m from an edge.
         R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10.06, 0, 3], [10, 4, 3], [5, 0.06, 3], [0, 4, 3] ] ] } ] } ] })",
+        // Corners written 0.05 m apart, a corner written 0.05 m from an edge:
+        // at the limits, 0.0499999999999998 m in doubles.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3], [10, 0, 3], [10, 4, 3], [5.05, 3.5, 3], [5.0, 3.5, 3], [0, 4, 3] ] ] } ] } ] })",
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 3.5, 3], [10, 3.5, 3], [10, 8, 3], [5, 3.55, 3], [0, 8, 3] ] ] } ] } ] })",
+        // Every point written 0.01 m off the plane fitted to them, and a
+        // corner written to span 0.01 square metres: at the limits too.
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 1.01], [10, 0, 0.99], [10, 4, 1.01], [0, 4, 0.99] ] ] } ] } ] })",
+        R"({ "roofs": [ { "planes": [ { "contours": [ [ [5, 5, 3], [5.2, 5, 3], [5, 5.1, 3] ] ] } ] } ] })",
         // Points 0.0099 m off the plane, a plane 88.9 degrees steep.
         R"({ "roofs": [ { "planes": [ { "contours": [ [ [0, 0, 3.0099], [10, 0, 2.9901], [10, 4, 3.0099], [0, 4, 2.9901] ] ] },
                                       { "contours": [ [ [0, 10, 0], [10, 10, 0], [10, 10.2, 10.4], [0, 10.2, 10.4] ] ] } ] } ] })",
@@ -401,12 +414,14 @@ struct Tiled {
     nlohmann::json result;
 };
 
-Tiled TileProject (const std::string& project, const std::filesystem::path& out)
+// With files false, nothing is written and the result is null.
+Tiled TileProject (const std::string& project, const std::filesystem::path& out, bool files = true)
 {
     FrontEnd::Options o;
     o.projectPath = project;
     o.outDir = out.string ();
     o.quiet = true;
+    o.writeFiles = files;
     std::string listing = (out.parent_path () / (out.filename ().string () + ".txt")).string ();
     o.out = std::fopen (listing.c_str (), "wb");
     Tiled t;
@@ -454,19 +469,176 @@ TEST_F (ProjectFile, ARingWrittenTheOtherWayTilesAsTheHostsRingDoes)
     EXPECT_NE (window.printed.find ("Vorlan_000 (roof NYEREG-1, 8 edges)"), std::string::npos) << window.printed;
 }
 
-// A roof window written to the centimetre, its corners off its plane by the
-// rounding, lies in the plane as the host's does: its plane tiles as with
-// the window written exactly (its verges stay verges, not oblique ones).
-TEST_F (ProjectFile, AnOpeningWrittenToTheCentimetreTilesAsTheExactOne)
+// The edge codes of a run's listing, plane by plane, in its order: each
+// edge's line reads "     5  (3.00, 1.00) - (3.00, 2.50)  241 wall or chimney".
+std::vector<int> EdgeCodes (const std::string& printed)
+{
+    std::vector<int> codes;
+    std::istringstream lines (printed);
+    std::string line;
+    while (std::getline (lines, line)) {
+        std::string::size_type to = line.find (") - (");
+        std::string::size_type end = to == std::string::npos ? to : line.find (")  ", to);
+        if (end != std::string::npos)
+            codes.push_back (std::atoi (line.c_str () + end + 3));
+    }
+    return codes;
+}
+
+// A gable of the given pitch, turned in plan about (0, 0), with the chimney
+// of the example on its front plane: its opening (written closed or open)
+// and the fill written as the opening's plan. Every coordinate is rounded to
+// the grid when one is given.
+std::string PitchedChimney (double pitch, double turn, bool closed, double grid)
+{
+    const double rise = std::tan (pitch * Pi / 180.0), a = turn * Pi / 180.0;
+    auto written = [grid] (double v) { return grid > 0.0 ? std::round (v / grid) * grid : v; };
+    // The ridge runs at y 4, 4 m above the eaves at 3 m.
+    auto ring = [&] (std::initializer_list<std::pair<double, double>> corners) {
+        nlohmann::json r = nlohmann::json::array ();
+        for (const auto& c : corners)
+            r.push_back ({ written (c.first * std::cos (a) - c.second * std::sin (a)), written (c.first * std::sin (a) + c.second * std::cos (a)),
+                           written (3.0 + rise * (4.0 - std::fabs (4.0 - c.second))) });
+        return r;
+    };
+    nlohmann::json opening = ring ({ { 3, 1 }, { 3, 2.5 }, { 5, 2.5 }, { 5, 1 } }), fill = nlohmann::json::array ();
+    for (const nlohmann::json& c : opening)
+        fill.push_back ({ c[0], c[1] });
+    if (closed)
+        opening.push_back (opening[0]);
+    nlohmann::json p = nlohmann::json::parse (Slurp (SDV_EXAMPLES_DIR "/chimney.json"));
+    p["roofs"][0]["planes"] = { { { "contours", { ring ({ { 0, 0 }, { 10, 0 }, { 10, 4 }, { 0, 4 } }), opening } } },
+                                { { "contours", { ring ({ { 0, 4 }, { 10, 4 }, { 10, 8 }, { 0, 8 } }) } } } };
+    p["fills"][0]["outline"] = fill;
+    return p.dump ();
+}
+
+// A chimney whose plane, opening and fill are written to the centimetre, at
+// every pitch from 15 to 75 degrees, turned or not, its opening closed or
+// open, keeps its flashing: one edge per side, each coded as with the
+// coordinates exact. A side along the fall line may read 241 or 242 either
+// way (both chimney flashing; the add-on's side test has no answer there).
+// Each turn runs in a process of its own: the 32-bit Windows build's
+// runtime keeps two thread-local slots of the process at each load of the
+// module, and a process has slots for about 540 runs.
+class ChimneyWrittenToTheCentimetre : public ProjectFile, public ::testing::WithParamInterface<double> {};
+
+TEST_P (ChimneyWrittenToTheCentimetre, HasTheEdgesOfTheExactOne)
+{
+    auto flashing = [] (std::vector<int> codes) {
+        std::replace (codes.begin (), codes.end (), 242, 241);
+        return codes;
+    };
+    const double turn = GetParam ();
+    for (int pitch = 15; pitch <= 75; ++pitch) {
+        Tiled exact = TileProject (Write (PitchedChimney (pitch, turn, false, 0.0), "exact.json"), dir / "exact", false);
+        for (bool closed : { false, true }) {
+            std::string what = std::to_string (pitch) + " degrees, turned " + std::to_string (turn) + (closed ? ", closed" : ", open");
+            Tiled written = TileProject (Write (PitchedChimney (pitch, turn, closed, 0.01), "written.json"), dir / "written", false);
+            ASSERT_EQ (written.exitCode, FrontEnd::ExitOk) << what << "\n" << written.printed;
+            std::vector<int> codes = EdgeCodes (written.printed);
+            // The front plane's outer ring, then the chimney's four sides.
+            ASSERT_EQ (codes.size (), 12u) << what << "\n" << written.printed;
+            for (size_t k = 4; k < 8; ++k)
+                EXPECT_TRUE (codes[k] == 231 || codes[k] == 232 || codes[k] == 241 || codes[k] == 242) << what << "\n" << written.printed;
+            EXPECT_EQ (flashing (codes), flashing (EdgeCodes (exact.printed))) << what << "\n" << written.printed << exact.printed;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Turned, ChimneyWrittenToTheCentimetre, ::testing::Values (0.0, 17.0, 23.0, 61.0));
+
+// A gable at 45 degrees with a roof window at the given height above its
+// plane (13 mm is 9 mm square to it); the window ends with the closing
+// point given, if any.
+std::string WindowAbove (double above, const std::string& closing = "")
+{
+    auto at = [above] (double x, double y) {
+        return "[" + std::to_string (x) + ", " + std::to_string (y) + ", " + std::to_string (3.0 + y + above) + "]";
+    };
+    return Gable ("[ [0, 0, 3], [10, 0, 3], [10, 4, 7], [0, 4, 7] ], [ " + at (3, 1) + ", " + at (3, 2) + ", " + at (5, 2) + ", " + at (5, 1) +
+                      closing + " ]",
+                  "[ [0, 4, 7], [10, 4, 7], [10, 8, 3], [0, 8, 3] ]");
+}
+
+// A roof window written to the centimetre, or above its plane, its corners
+// off the plane, lies in the plane where it is written in plan, as the
+// host's does: its plane tiles as with the window written exactly (its
+// verges stay verges, not oblique ones).
+TEST_F (ProjectFile, AnOpeningWrittenOffItsPlaneTilesAsTheExactOne)
 {
     const std::string outer = "[ [0, 0, 3], [10, 0, 3], [10, 4, 5.31], [0, 4, 5.31] ]", back = "[ [0, 4, 5.31], [10, 4, 5.31], [10, 8, 3], [0, 8, 3] ]";
-    Tiled exact = TileProject (Write (Gable (outer + ", [ [1, 2, 4.155], [2, 2, 4.155], [2, 1, 3.5775], [1, 1, 3.5775] ]", back), "gable.json"),
-                               dir / "exact");
-    Tiled written = TileProject (Write (Gable (outer + ", [ [1, 2, 4.15], [2, 2, 4.15], [2, 1, 3.58], [1, 1, 3.58] ]", back), "gable.json"),
-                                 dir / "written");
-    EXPECT_EQ (written.exitCode, FrontEnd::ExitOk);
-    EXPECT_NE (exact.printed.find ("     2  (10.00, 0.00) - (10.00, 4.00)  21 verge\n"), std::string::npos) << exact.printed;
-    EXPECT_EQ (written.printed, exact.printed);
+    struct Case { std::string exact, written; };
+    const Case cases[] = {
+        { Gable (outer + ", [ [1, 2, 4.155], [2, 2, 4.155], [2, 1, 3.5775], [1, 1, 3.5775] ]", back),
+          Gable (outer + ", [ [1, 2, 4.15], [2, 2, 4.15], [2, 1, 3.58], [1, 1, 3.58] ]", back) },
+        { WindowAbove (0.0), WindowAbove (0.013) },
+    };
+    for (const Case& c : cases) {
+        Tiled exact = TileProject (Write (c.exact, "gable.json"), dir / "exact");
+        Tiled written = TileProject (Write (c.written, "gable.json"), dir / "written");
+        EXPECT_EQ (written.exitCode, FrontEnd::ExitOk) << c.written;
+        EXPECT_NE (exact.printed.find ("     2  (10.00, 0.00) - (10.00, 4.00)  21 verge\n"), std::string::npos) << exact.printed;
+        EXPECT_EQ (written.printed, exact.printed) << c.written;
+    }
+}
+
+// The plane of a roof window written to the centimetre, the window closed
+// with the closing point given, if any.
+std::string WindowOnAWarpedPlane (const std::string& closing = "")
+{
+    return R"({ "materials": [ { "index": 1, "name": "Cserép" }, { "index": 2, "name": "Fa" }, { "index": 3, "name": "Vakolat" } ],
+        "roofs": [ { "id": "R1", "planes": [ { "contours": [ [ [26.09, 45.29, 3], [29.83, 45.29, 4.67], [29.83, 52.02, 3.45], [26.09, 52.02, 1.78] ],
+        [ [29.17, 50.74, 3.40], [29.17, 51.07, 3.34], [29.49, 51.07, 3.48], [29.49, 50.74, 3.54])" + closing + " ] ] } ] } ] }";
+}
+
+// An opening closed on a repeat of its first point, exact or within the
+// point tolerance, reads as the same opening written open, however far its
+// heights move onto the plane: no corner is left where the repeat was.
+TEST_F (ProjectFile, AClosedOpeningReadsAsTheSameOpeningWrittenOpen)
+{
+    struct Case { std::string open, closed; std::vector<int> codes; };
+    const std::vector<int> gable = { 11, 21, 31, 21, 53, 52, 53, 51, 31, 21, 11, 21 };
+    const Case cases[] = {
+        { WindowAbove (0.013), WindowAbove (0.013, ", [3, 1, 4.013]"), gable },
+        { WindowAbove (0.013), WindowAbove (0.013, ", [3.005, 0.995, 4.02]"), gable },
+        { WindowOnAWarpedPlane (), WindowOnAWarpedPlane (", [29.17, 50.74, 3.40]"), { 22, 22, 22, 22, 53, 53, 53, 53 } },
+    };
+    for (const Case& c : cases) {
+        Tiled open = TileProject (Write (c.open, "open.json"), dir / "open");
+        Tiled closed = TileProject (Write (c.closed, "closed.json"), dir / "closed");
+        EXPECT_EQ (closed.exitCode, FrontEnd::ExitOk) << c.closed;
+        EXPECT_EQ (EdgeCodes (closed.printed), c.codes) << closed.printed;
+        EXPECT_EQ (closed.printed, open.printed) << c.closed;
+    }
+}
+
+// A result file loads again and tiles with the edges and objects of the run
+// that wrote it: the examples, and planes whose openings moved onto them
+// (chimneys and windows written to the centimetre, turned, closed or open).
+TEST_F (ProjectFile, EveryResultFileLoadsAgainAndTilesAsTheRunThatWroteIt)
+{
+    std::vector<std::string> projects;
+    for (const fs::directory_entry& e : fs::directory_iterator (SDV_EXAMPLES_DIR))
+        if (e.path ().extension () == ".json")
+            projects.push_back (Slurp (e.path ().string ()));
+    for (double turn : { 0.0, 23.0, 61.0 })
+        for (bool closed : { false, true }) {
+            projects.push_back (PitchedChimney (17.0 + turn, turn, closed, 0.01));
+            projects.push_back (PitchedChimney (60.0, turn, closed, 0.01));
+        }
+    projects.push_back (WindowOnAWarpedPlane (", [29.17, 50.74, 3.40]"));
+    projects.push_back (WindowAbove (0.013, ", [3.005, 0.995, 4.02]"));
+    for (const std::string& p : projects) {
+        Tiled first = TileProject (Write (p, "project.json"), dir / "first");
+        ASSERT_EQ (first.exitCode, FrontEnd::ExitOk) << p;
+        Tiled again = TileProject ((dir / "first" / "project.result.json").string (), dir / "again");
+        EXPECT_EQ (again.exitCode, FrontEnd::ExitOk) << p;
+        // Loaded again, it warns of the placed objects it does not read back.
+        ASSERT_EQ (again.printed.rfind ("Warning: ", 0), 0u) << again.printed;
+        EXPECT_EQ (again.printed.substr (again.printed.find ('\n') + 1), first.printed) << p;
+        EXPECT_EQ (again.result, first.result) << p;
+    }
 }
 
 // The front end refuses a ring the host could not hold, or a plane without
