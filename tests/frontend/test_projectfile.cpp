@@ -583,9 +583,10 @@ TEST_F (ProjectFile, AnOpeningWrittenOffItsPlaneTilesAsTheExactOne)
     }
 }
 
-// The plane of a roof window written to the centimetre, the window closed
+// A plane whose fall line runs slanted across its sides (four oblique
+// verges) with a roof window, written to the centimetre; the window ends
 // with the closing point given, if any.
-std::string WindowOnAWarpedPlane (const std::string& closing = "")
+std::string WindowOnASlantedPlane (const std::string& closing = "")
 {
     return R"({ "materials": [ { "index": 1, "name": "Cserép" }, { "index": 2, "name": "Fa" }, { "index": 3, "name": "Vakolat" } ],
         "roofs": [ { "id": "R1", "planes": [ { "contours": [ [ [26.09, 45.29, 3], [29.83, 45.29, 4.67], [29.83, 52.02, 3.45], [26.09, 52.02, 1.78] ],
@@ -602,7 +603,7 @@ TEST_F (ProjectFile, AClosedOpeningReadsAsTheSameOpeningWrittenOpen)
     const Case cases[] = {
         { WindowAbove (0.013), WindowAbove (0.013, ", [3, 1, 4.013]"), gable },
         { WindowAbove (0.013), WindowAbove (0.013, ", [3.005, 0.995, 4.02]"), gable },
-        { WindowOnAWarpedPlane (), WindowOnAWarpedPlane (", [29.17, 50.74, 3.40]"), { 22, 22, 22, 22, 53, 53, 53, 53 } },
+        { WindowOnASlantedPlane (), WindowOnASlantedPlane (", [29.17, 50.74, 3.40]"), { 22, 22, 22, 22, 53, 53, 53, 53 } },
     };
     for (const Case& c : cases) {
         Tiled open = TileProject (Write (c.open, "open.json"), dir / "open");
@@ -627,7 +628,7 @@ TEST_F (ProjectFile, EveryResultFileLoadsAgainAndTilesAsTheRunThatWroteIt)
             projects.push_back (PitchedChimney (17.0 + turn, turn, closed, 0.01));
             projects.push_back (PitchedChimney (60.0, turn, closed, 0.01));
         }
-    projects.push_back (WindowOnAWarpedPlane (", [29.17, 50.74, 3.40]"));
+    projects.push_back (WindowOnASlantedPlane (", [29.17, 50.74, 3.40]"));
     projects.push_back (WindowAbove (0.013, ", [3.005, 0.995, 4.02]"));
     for (const std::string& p : projects) {
         Tiled first = TileProject (Write (p, "project.json"), dir / "first");
