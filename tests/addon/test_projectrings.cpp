@@ -8,6 +8,7 @@
 #include "AddOnFixture.hpp"
 
 #include "geometry/EdgeClassification.hpp"
+#include "geometry/PolyTopology.hpp"
 #include "geometry/RoofPlanes.hpp"
 #include "geometry/RoofReader.hpp"
 #include "ProjectFile.hpp"
@@ -305,7 +306,7 @@ bool ClearOfTheLevelLimit (const Sample& s, double grid)
             const Corner& a = r[k];
             const Corner& b = r[(k + 1) % r.size ()];
             double rise = std::fabs (a.z - b.z), length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + rise * rise);
-            if (std::fabs (rise - (0.01 + 0.025 * length)) < moved)
+            if (std::fabs (rise - (TopoLevelHeight + 0.5 * TopoNearlyLevelSlope * length)) < moved)
                 return false;
         }
     }

@@ -414,7 +414,8 @@ struct Tiled {
     nlohmann::json result;
 };
 
-// With files false, nothing is written and the result is null.
+// With files false, the run writes no result file or plan (the listing
+// still goes to its text file), and the result is null.
 Tiled TileProject (const std::string& project, const std::filesystem::path& out, bool files = true)
 {
     FrontEnd::Options o;
@@ -518,9 +519,10 @@ std::string PitchedChimney (double pitch, double turn, bool closed, double grid)
 // open, keeps its flashing: one edge per side, each coded as with the
 // coordinates exact. A side along the fall line may read 241 or 242 either
 // way (both chimney flashing; the add-on's side test has no answer there).
-// Each turn runs in a process of its own: the 32-bit Windows build's
-// runtime keeps two thread-local slots of the process at each load of the
-// module, and a process has slots for about 540 runs.
+// Each turn is a test of its own, which ctest runs in a process of its own:
+// the 32-bit Windows build's runtime keeps two thread-local slots of the
+// process at each load of the module, and a process has slots for about
+// 540 runs.
 class ChimneyWrittenToTheCentimetre : public ProjectFile, public ::testing::WithParamInterface<double> {};
 
 TEST_P (ChimneyWrittenToTheCentimetre, HasTheEdgesOfTheExactOne)

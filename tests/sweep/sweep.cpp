@@ -5,25 +5,26 @@
 // turn.
 //
 // After every run: the setup (and, in the fault-free run, the swept steps)
-// ended as its script says, each step done, and no command asked for a
-// point that the script had no pick for; nothing leaked after the add-on's release; with no
-// palette left open, the add-on holds nothing of the swept steps (no roof
-// plane, wall or fill line, or edge-setter list: the module shares GSRoot
-// with the host, whose live handles and pointers must be as many as before
-// the steps); neither the host nor the dialog manager was misused, every
-// group is one roof with objects, the records of the roofs, walls and fills
-// are as before the swept steps (their groups aside) and none is new, no
-// change bracket is left open, group suspension is as the fault-free run
-// leaves it or as it was before, and every object in the project is one the
-// fault-free run placed (part, place, turn and every parameter), one it had
-// placed while the palette was open, or one as it was before. A run whose
-// result differs from the fault-free one must have shown the user a
-// message, an alert or a dialog; for a failed allocation that must say
-// that the memory ran out (message 17, or an error alert with the host's
-// out-of-memory code); for a failed host call, silence is allowed only for
-// the calls of the allow-list below, which fail without a word by design. A rule is waived only for the
-// call whose failure itself breaks it: the bracket rule when the bracket's
-// close fails, the suspension rule when a suspension switch fails.
+// ended as its script says, each step done, and no command asked for a point
+// that the script had no pick for; nothing leaked after the add-on's
+// release; with no palette left open, the add-on holds nothing of the swept
+// steps (no roof plane, wall or fill line, or edge-setter list: the module
+// shares GSRoot with the host, whose live handles and pointers must be as
+// many as before the steps); neither the host nor the dialog manager was
+// misused, every group is one roof with objects, the records of the roofs,
+// walls and fills are as before the swept steps (their groups aside) and
+// none is new, no change bracket is left open, group suspension is as the
+// fault-free run leaves it or as it was before, and every object in the
+// project is one the fault-free run placed (part, place, turn and every
+// parameter), one it had placed while the palette was open, or one as it was
+// before. A run whose result differs from the fault-free one must have shown
+// the user a message, an alert or a dialog; for a failed allocation that
+// must say that the memory ran out (message 17, or an error alert with the
+// host's out-of-memory code); for a failed host call, silence is allowed
+// only for the calls of the allow-list below, which fail without a word by
+// design. A rule is waived only for the call whose failure itself breaks it:
+// the bracket rule when the bracket's close fails, the suspension rule when
+// a suspension switch fails.
 #include "DGTest.hpp"
 #include "FrontEnd.hpp"
 #include "Host.hpp"
